@@ -1,0 +1,35 @@
+#include "Models/Annotations/BlurStyle.h"
+
+#include <QHashFunctions>
+
+namespace {
+
+constexpr BlurStyle kCases[] = {BlurStyle::pixelate, BlurStyle::solidFill};
+
+} // namespace
+
+namespace BlurStyles {
+
+QString rawValue(BlurStyle value) {
+    switch (value) {
+    case BlurStyle::pixelate:
+        return QStringLiteral("pixelate");
+    case BlurStyle::solidFill:
+        return QStringLiteral("solidFill");
+    }
+    return QString();
+}
+
+std::optional<BlurStyle> fromRawValue(const QString& raw) {
+    for (BlurStyle value : kCases) {
+        if (rawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace BlurStyles
+
+size_t qHash(BlurStyle value, size_t seed) {
+    return qHash(BlurStyles::rawValue(value), seed);
+}

@@ -1,0 +1,62 @@
+#include "Models/Annotations/StampType.h"
+
+#include <QHashFunctions>
+
+namespace {
+
+constexpr StampType kCases[] = {StampType::checkmark, StampType::xmark, StampType::star,
+                                StampType::questionMark, StampType::exclamation};
+
+} // namespace
+
+namespace StampTypes {
+
+QString rawValue(StampType value) {
+    switch (value) {
+    case StampType::checkmark:
+        return QStringLiteral("checkmark");
+    case StampType::xmark:
+        return QStringLiteral("xmark");
+    case StampType::star:
+        return QStringLiteral("star");
+    case StampType::questionMark:
+        return QStringLiteral("questionMark");
+    case StampType::exclamation:
+        return QStringLiteral("exclamation");
+    }
+    return QString();
+}
+
+std::optional<StampType> fromRawValue(const QString& raw) {
+    for (StampType value : kCases) {
+        if (rawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QList<StampType> allCases() {
+    return QList<StampType>(std::begin(kCases), std::end(kCases));
+}
+
+QString systemImage(StampType value) {
+    switch (value) {
+    case StampType::checkmark:
+        return QStringLiteral("checkmark.circle.fill");
+    case StampType::xmark:
+        return QStringLiteral("xmark.circle.fill");
+    case StampType::star:
+        return QStringLiteral("star.fill");
+    case StampType::questionMark:
+        return QStringLiteral("questionmark.circle.fill");
+    case StampType::exclamation:
+        return QStringLiteral("exclamationmark.circle.fill");
+    }
+    return QString();
+}
+
+} // namespace StampTypes
+
+size_t qHash(StampType value, size_t seed) {
+    return qHash(StampTypes::rawValue(value), seed);
+}
