@@ -20,13 +20,7 @@ Annotation::Annotation(QUuid id, AnnotationKind kind, QPointF position, QSizeF s
 Annotation Annotation::translated(const QPointF& delta) const {
     Annotation moved = *this;
     moved.position += delta;
-    if (auto* arrow = moved.kind.as<AnnotationKind::Arrow>()) {
-        arrow->start += delta;
-        arrow->end += delta;
-    } else if (auto* line = moved.kind.as<AnnotationKind::Line>()) {
-        for (QPointF& point : line->points)
-            point += delta;
-    }
+    moved.kind = kind.translated(delta);
     return moved;
 }
 

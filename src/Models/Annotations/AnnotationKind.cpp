@@ -175,6 +175,18 @@ std::optional<AnnotationKind::Case> AnnotationKind::caseNamed(const QString& nam
     return static_cast<Case>(index);
 }
 
+AnnotationKind AnnotationKind::translated(const QPointF& delta) const {
+    AnnotationKind moved = *this;
+    if (auto* arrow = moved.as<Arrow>()) {
+        arrow->start += delta;
+        arrow->end += delta;
+    } else if (auto* line = moved.as<Line>()) {
+        for (QPointF& point : line->points)
+            point += delta;
+    }
+    return moved;
+}
+
 void AnnotationKind::encode(JsonWriter& writer) const {
     writer.beginObject();
     writer.key(caseName(kindCase()));

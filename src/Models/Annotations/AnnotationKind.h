@@ -87,7 +87,8 @@ public:
     using Payload = std::variant<Arrow, Rectangle, Ellipse, Line, Text, Callout, Highlight, Blur,
                                  Stamp, Magnify, Fill>;
 
-    AnnotationKind() = default; // a rectangle
+    AnnotationKind()
+        : m_payload(Rectangle{}) {}
     template <typename T>
     requires std::is_constructible_v<Payload, T>
     AnnotationKind(T payload) // NOLINT: a payload is a kind
@@ -109,6 +110,10 @@ public:
     T* as() {
         return std::get_if<T>(&m_payload);
     }
+
+    // The same kind with an arrow's or a line's points moved by `delta`; other kinds carry no
+    // points and come back unchanged.
+    AnnotationKind translated(const QPointF& delta) const;
 
     // Exactly one key, the case name, holding an object of the payload's fields ("stepNumber"
     // only when present). Reading fails with typeMismatch "Invalid number of keys found,
