@@ -37,6 +37,25 @@ QRectF widenedToStroke(QRectF rect, double strokeWidth) {
     return rect;
 }
 
+// Observable fields compare exactly; Qt's own == on points and sizes is fuzzy.
+template <typename T>
+bool same(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, QPointF> || std::is_same_v<T, QSizeF> ||
+                  std::is_same_v<T, QList<QPointF>>)
+        return exactlyEqual(a, b);
+    else
+        return a == b;
+}
+
+// Stores `value` and says whether it changed, for the setters to signal.
+template <typename T>
+bool store(T& field, const T& value) {
+    if (same(field, value))
+        return false;
+    field = value;
+    return true;
+}
+
 bool drawsPoints(const AnnotationKind& kind) {
     return kind.as<AnnotationKind::Arrow>() != nullptr ||
            kind.as<AnnotationKind::Line>() != nullptr;
@@ -53,17 +72,13 @@ EditorViewModel::EditorViewModel(AnnotationDocument* document, const QImage& bac
 }
 
 void EditorViewModel::setSelectedTool(AnnotationTool tool) {
-    if (tool == m_selectedTool)
-        return;
-    m_selectedTool = tool;
-    emit selectedToolChanged();
+    if (store(m_selectedTool, tool))
+        emit selectedToolChanged();
 }
 
 void EditorViewModel::setSelectedAnnotationID(const std::optional<QUuid>& id) {
-    if (id == m_selectedAnnotationID)
-        return;
-    m_selectedAnnotationID = id;
-    emit selectedAnnotationIDChanged();
+    if (store(m_selectedAnnotationID, id))
+        emit selectedAnnotationIDChanged();
 }
 
 qsizetype EditorViewModel::selectedIndex() const {
@@ -78,10 +93,8 @@ std::optional<Annotation> EditorViewModel::selectedAnnotation() const {
 }
 
 void EditorViewModel::setToolStyle(const AnnotationStyle& style) {
-    if (style == m_toolStyle)
-        return;
-    m_toolStyle = style;
-    emit toolStyleChanged();
+    if (store(m_toolStyle, style))
+        emit toolStyleChanged();
 }
 
 void EditorViewModel::setSnapGuides(const QList<SnapGuide>& guides) {
@@ -90,45 +103,33 @@ void EditorViewModel::setSnapGuides(const QList<SnapGuide>& guides) {
 }
 
 void EditorViewModel::setDragging(bool dragging) {
-    if (dragging == m_isDraggingAnnotation)
-        return;
-    m_isDraggingAnnotation = dragging;
-    emit isDraggingAnnotationChanged();
+    if (store(m_isDraggingAnnotation, dragging))
+        emit isDraggingAnnotationChanged();
 }
 
 void EditorViewModel::setDragStartPosition(const QPointF& position) {
-    if (exactlyEqual(position, m_dragStartPosition))
-        return;
-    m_dragStartPosition = position;
-    emit dragStartPositionChanged();
+    if (store(m_dragStartPosition, position))
+        emit dragStartPositionChanged();
 }
 
 void EditorViewModel::setDrawing(bool drawing) {
-    if (drawing == m_isDrawing)
-        return;
-    m_isDrawing = drawing;
-    emit isDrawingChanged();
+    if (store(m_isDrawing, drawing))
+        emit isDrawingChanged();
 }
 
 void EditorViewModel::setDrawStart(const QPointF& point) {
-    if (exactlyEqual(point, m_drawStart))
-        return;
-    m_drawStart = point;
-    emit drawStartChanged();
+    if (store(m_drawStart, point))
+        emit drawStartChanged();
 }
 
 void EditorViewModel::setDrawCurrent(const QPointF& point) {
-    if (exactlyEqual(point, m_drawCurrent))
-        return;
-    m_drawCurrent = point;
-    emit drawCurrentChanged();
+    if (store(m_drawCurrent, point))
+        emit drawCurrentChanged();
 }
 
 void EditorViewModel::setFreehandPoints(const QList<QPointF>& points) {
-    if (exactlyEqual(points, m_freehandPoints))
-        return;
-    m_freehandPoints = points;
-    emit freehandPointsChanged();
+    if (store(m_freehandPoints, points))
+        emit freehandPointsChanged();
 }
 
 void EditorViewModel::appendFreehandPoint(const QPointF& point) {
@@ -137,17 +138,13 @@ void EditorViewModel::appendFreehandPoint(const QPointF& point) {
 }
 
 void EditorViewModel::setScale(double scale) {
-    if (!std::isfinite(scale) || scale <= 0 || scale == m_scale)
-        return;
-    m_scale = scale;
-    emit scaleChanged();
+    if (std::isfinite(scale) && scale > 0 && store(m_scale, scale))
+        emit scaleChanged();
 }
 
 void EditorViewModel::setOffset(const QSizeF& offset) {
-    if (exactlyEqual(offset, m_offset))
-        return;
-    m_offset = offset;
-    emit offsetChanged();
+    if (store(m_offset, offset))
+        emit offsetChanged();
 }
 
 QSizeF EditorViewModel::canvasSize() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 AnnotationDocument::AnnotationDocument(const QUrl& backgroundImageURL, QObject* parent)
     : QObject(parent) {
@@ -95,9 +96,17 @@ qsizetype AnnotationDocument::indexOf(const QUuid& id) const {
 }
 
 QList<Annotation> AnnotationDocument::sortedAnnotations() const {
-    QList<Annotation> sorted = m_annotations;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Annotation& a, const Annotation& b) { return a.zIndex < b.zIndex; });
+    // Annotations are large values: sort (zIndex, position) keys, then copy each one once.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(m_annotations.size());
+    for (qsizetype i = 0; i < m_annotations.size(); ++i)
+        order.emplace_back(m_annotations.at(i).zIndex, i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Annotation> sorted;
+    sorted.reserve(m_annotations.size());
+    for (const auto& entry : order)
+        sorted.append(m_annotations.at(entry.second));
     return sorted;
 }
 

@@ -1,5 +1,7 @@
 #include "Models/Annotations/ArrowHeadStyle.h"
 
+#include "Models/Annotations/RawValueLookup.h"
+
 #include <QHashFunctions>
 
 namespace {
@@ -29,11 +31,7 @@ QString rawValue(ArrowHeadStyle value) {
 }
 
 std::optional<ArrowHeadStyle> fromRawValue(const QString& raw) {
-    for (ArrowHeadStyle value : kCases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
+    return caseWithRawValue(kCases, raw, &rawValue);
 }
 
 QList<ArrowHeadStyle> allCases() {

@@ -1,5 +1,7 @@
 #include "Models/Annotations/BlurStyle.h"
 
+#include "Models/Annotations/RawValueLookup.h"
+
 #include <QHashFunctions>
 
 namespace {
@@ -21,11 +23,7 @@ QString rawValue(BlurStyle value) {
 }
 
 std::optional<BlurStyle> fromRawValue(const QString& raw) {
-    for (BlurStyle value : kCases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
+    return caseWithRawValue(kCases, raw, &rawValue);
 }
 
 } // namespace BlurStyles

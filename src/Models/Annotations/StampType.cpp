@@ -1,5 +1,7 @@
 #include "Models/Annotations/StampType.h"
 
+#include "Models/Annotations/RawValueLookup.h"
+
 #include <QHashFunctions>
 
 namespace {
@@ -28,11 +30,7 @@ QString rawValue(StampType value) {
 }
 
 std::optional<StampType> fromRawValue(const QString& raw) {
-    for (StampType value : kCases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
+    return caseWithRawValue(kCases, raw, &rawValue);
 }
 
 QList<StampType> allCases() {
