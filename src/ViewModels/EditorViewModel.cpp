@@ -56,9 +56,12 @@ bool store(T& field, const T& value) {
     return true;
 }
 
-bool drawsPoints(const AnnotationKind& kind) {
-    return kind.as<AnnotationKind::Arrow>() != nullptr ||
-           kind.as<AnnotationKind::Line>() != nullptr;
+// Whether a moved annotation's drawing is still the one taken at the press, so that its points
+// can follow the move from there.
+bool drawingFollowsMove(const AnnotationKind& current, const AnnotationKind& atPress) {
+    const bool drawsPoints = current.as<AnnotationKind::Arrow>() != nullptr ||
+                             current.as<AnnotationKind::Line>() != nullptr;
+    return drawsPoints && current.kindCase() == atPress.kindCase();
 }
 
 } // namespace
@@ -203,7 +206,7 @@ void EditorViewModel::handleMouseDragged(const QPointF& viewPoint) {
     const SnapEngine::Result snap =
         m_snapEngine.calculateSnaps(moved, m_document->annotations(), canvasSize(), m_scale);
     moved.position = snap.adjustedPosition;
-    if (drawsPoints(moved.kind) && drawsPoints(m_dragStartKind))
+    if (drawingFollowsMove(moved.kind, m_dragStartKind))
         moved.kind = m_dragStartKind.translated(moved.position - m_dragStartPosition);
     setSnapGuides(snap.guides);
     m_document->setAnnotationAt(index, moved);
@@ -231,7 +234,7 @@ void EditorViewModel::finishMove() {
     // the annotation where it was and the whole move is one undo step.
     Annotation before = moved;
     before.position = m_dragStartPosition;
-    if (drawsPoints(before.kind) && drawsPoints(m_dragStartKind))
+    if (drawingFollowsMove(before.kind, m_dragStartKind))
         before.kind = m_dragStartKind;
     m_document->setAnnotationAt(index, before);
     m_document->update(moved);

@@ -471,3 +471,24 @@ TEST_F(EditorViewModelTest, DragsWithoutAMoveDoNothing) {
     vm.handleMouseUp({50, 50});
     EXPECT_EQ(changed.count(), 0);
 }
+
+TEST_F(EditorViewModelTest, SettersSignalOnlyOnChangeButGuidesAlways) {
+    QSignalSpy tool(&vm, &EditorViewModel::selectedToolChanged);
+    QSignalSpy offset(&vm, &EditorViewModel::offsetChanged);
+    QSignalSpy guides(&vm, &EditorViewModel::snapGuidesChanged);
+    vm.setSelectedTool(AnnotationTool::select);
+    vm.setOffset(QSizeF(0, 0));
+    EXPECT_EQ(tool.count() + offset.count(), 0);
+    vm.setSelectedTool(AnnotationTool::crop);
+    vm.setOffset(QSizeF(0, 1e-13)); // a change Qt's fuzzy comparison would miss
+    EXPECT_EQ(tool.count(), 1);
+    EXPECT_EQ(offset.count(), 1);
+
+    vm.setSelectedTool(AnnotationTool::select);
+    document.add(box(600, 600, 10, 10));
+    press(vm, {605, 605});
+    vm.handleMouseDragged({700, 700}); // no match, still an assignment
+    vm.handleMouseDragged({700, 700});
+    vm.handleMouseUp({700, 700});
+    EXPECT_EQ(guides.count(), 3);
+}
