@@ -9,25 +9,15 @@ namespace {
 constexpr ArrowHeadStyle kCases[] = {ArrowHeadStyle::standard, ArrowHeadStyle::open,
                                      ArrowHeadStyle::filled, ArrowHeadStyle::circle,
                                      ArrowHeadStyle::none};
+// Indexed by the enumeration.
+constexpr const char* kNames[] = {"standard", "open", "filled", "circle", "none"};
 
 } // namespace
 
 namespace ArrowHeadStyles {
 
 QString rawValue(ArrowHeadStyle value) {
-    switch (value) {
-    case ArrowHeadStyle::standard:
-        return QStringLiteral("standard");
-    case ArrowHeadStyle::open:
-        return QStringLiteral("open");
-    case ArrowHeadStyle::filled:
-        return QStringLiteral("filled");
-    case ArrowHeadStyle::circle:
-        return QStringLiteral("circle");
-    case ArrowHeadStyle::none:
-        return QStringLiteral("none");
-    }
-    return QString();
+    return QString::fromLatin1(kNames[static_cast<int>(value)]);
 }
 
 std::optional<ArrowHeadStyle> fromRawValue(const QString& raw) {

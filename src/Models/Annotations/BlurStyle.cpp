@@ -7,19 +7,15 @@
 namespace {
 
 constexpr BlurStyle kCases[] = {BlurStyle::pixelate, BlurStyle::solidFill};
+// Indexed by the enumeration.
+constexpr const char* kNames[] = {"pixelate", "solidFill"};
 
 } // namespace
 
 namespace BlurStyles {
 
 QString rawValue(BlurStyle value) {
-    switch (value) {
-    case BlurStyle::pixelate:
-        return QStringLiteral("pixelate");
-    case BlurStyle::solidFill:
-        return QStringLiteral("solidFill");
-    }
-    return QString();
+    return QString::fromLatin1(kNames[static_cast<int>(value)]);
 }
 
 std::optional<BlurStyle> fromRawValue(const QString& raw) {

@@ -21,28 +21,15 @@ void JsonWriter::beforeValue() {
     }
 }
 
-void JsonWriter::beginObject() {
+void JsonWriter::open(char bracket) {
     beforeValue();
-    m_out += '{';
+    m_out += bracket;
     m_hasMember.push_back(false);
     m_keys.emplace_back();
 }
 
-void JsonWriter::endObject() {
-    m_out += '}';
-    m_hasMember.pop_back();
-    m_keys.pop_back();
-}
-
-void JsonWriter::beginArray() {
-    beforeValue();
-    m_out += '[';
-    m_hasMember.push_back(false);
-    m_keys.emplace_back();
-}
-
-void JsonWriter::endArray() {
-    m_out += ']';
+void JsonWriter::close(char bracket) {
+    m_out += bracket;
     m_hasMember.pop_back();
     m_keys.pop_back();
 }

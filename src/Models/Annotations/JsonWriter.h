@@ -13,10 +13,10 @@
 // NaN or an infinity throws CodingError::invalidValue instead of producing invalid JSON.
 class JsonWriter {
 public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
 
     // Starts a member of the current object; the next value written is its value.
     void key(const QString& name);
@@ -40,6 +40,8 @@ public:
     const QByteArray& bytes() const { return m_out; }
 
 private:
+    void open(char bracket);
+    void close(char bracket);
     void beforeValue();
     void writeString(const QString& text);
 

@@ -8,25 +8,15 @@ namespace {
 
 constexpr StampType kCases[] = {StampType::checkmark, StampType::xmark, StampType::star,
                                 StampType::questionMark, StampType::exclamation};
+// Indexed by the enumeration.
+constexpr const char* kNames[] = {"checkmark", "xmark", "star", "questionMark", "exclamation"};
 
 } // namespace
 
 namespace StampTypes {
 
 QString rawValue(StampType value) {
-    switch (value) {
-    case StampType::checkmark:
-        return QStringLiteral("checkmark");
-    case StampType::xmark:
-        return QStringLiteral("xmark");
-    case StampType::star:
-        return QStringLiteral("star");
-    case StampType::questionMark:
-        return QStringLiteral("questionMark");
-    case StampType::exclamation:
-        return QStringLiteral("exclamation");
-    }
-    return QString();
+    return QString::fromLatin1(kNames[static_cast<int>(value)]);
 }
 
 std::optional<StampType> fromRawValue(const QString& raw) {
