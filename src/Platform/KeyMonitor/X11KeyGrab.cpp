@@ -2,6 +2,9 @@
 
 #include "Platform/Console.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -71,14 +74,17 @@ bool X11KeyGrab::isRoot(quint32 window) const {
 bool X11KeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t")
         return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const quint8 type = event->response_type & 0x7f;
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+    auto* key = static_cast<xcb_key_press_event_t*>(message);
+    const quint8 type = key->response_type & 0x7f;
+    if ((type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) || !isRoot(key->event))
         return false;
-    const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-    // Presses for our own windows are ordinary key events; only the grab reports on the root.
-    if (!isRoot(key->event))
+    // The server reports the press that starts the grab on the root even while one of our
+    // windows has the focus. Then it belongs to that window: readdressed, Qt delivers it as an
+    // ordinary key event and the local monitor sees it there, once.
+    if (QWindow* focus = QGuiApplication::focusWindow()) {
+        key->event = static_cast<xcb_window_t>(focus->winId());
         return false;
+    }
     if (type == XCB_KEY_PRESS)
         m_handler(m_translator.translate(key->detail, key->state));
     return true;

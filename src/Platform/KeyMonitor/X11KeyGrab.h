@@ -9,8 +9,8 @@
 
 // The global monitor on X11: a passive grab on every root window for each chord only, with and
 // without NumLock, so no other key that other clients receive ever reaches us. Owner events are
-// on: while one of our own windows has the focus the press arrives there as an ordinary key
-// event (the local monitor's), otherwise it arrives on the root and is reported here.
+// on, so the release and anything else during the grab go where they normally would; a press
+// while one of our own windows has the focus is left to that window and the local monitor.
 class X11KeyGrab : public QAbstractNativeEventFilter {
 public:
     X11KeyGrab(xcb_connection_t* connection, const QList<KeyChord>& chords,
