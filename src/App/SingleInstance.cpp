@@ -2,6 +2,7 @@
 
 #include "Platform/Console.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,10 @@ QString folderProblem(const QString& directory) {
         return QStringLiteral("%1 can be written by other users").arg(directory);
     return QString();
 }
+
+// Longest socket path Qt accepts: the address's size less its terminating zero and one byte
+// that Qt keeps free.
+constexpr qsizetype longestSocketPath = sizeof(sockaddr_un::sun_path) - 2;
 
 bool peerIsThisUser(qintptr descriptor) {
     ucred credentials{};
@@ -59,6 +65,22 @@ QString SingleInstance::socketPath() const {
     return m_directory + QStringLiteral("/lumeran.socket");
 }
 
+bool SingleInstance::usesAbstractName() const {
+    return QFile::encodeName(socketPath()).size() > longestSocketPath;
+}
+
+QString SingleInstance::serverName() const {
+    if (!usesAbstractName())
+        return socketPath();
+    // A folder too deep for a socket path gets a name of its own in the abstract namespace;
+    // anyone may take such a name, so both ends check who is on the other side.
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(m_directory), QCryptographicHash::Sha256);
+    return QStringLiteral("lumeran-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(digest.toHex().left(32)));
+}
+
 SingleInstance::Claim SingleInstance::claim() {
     if (const QString problem = folderProblem(m_directory); !problem.isEmpty()) {
         Console::warn(QStringLiteral("Lumeran: single instance is off: %1.").arg(problem));
@@ -76,12 +98,17 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 void SingleInstance::listen() {
-    // We hold the lock, so a socket file left here belongs to an instance that is gone.
-    QLocalServer::removeServer(socketPath());
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(socketPath()))
+    if (usesAbstractName()) {
+        m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    } else {
+        // We hold the lock, so a socket file left here belongs to an instance that is gone.
+        // No access option: the folder is already closed to others, and Qt's way of setting
+        // one binds a longer temporary path first.
+        QLocalServer::removeServer(socketPath());
+    }
+    if (!m_server.listen(serverName()))
         Console::warn(QStringLiteral("Lumeran: cannot listen on %1: %2")
-                          .arg(socketPath(), m_server.errorString()));
+                          .arg(serverName(), m_server.errorString()));
 }
 
 void SingleInstance::serve(QLocalSocket* socket) {
@@ -112,17 +139,24 @@ void SingleInstance::serve(QLocalSocket* socket) {
 bool SingleInstance::requestNewWindow(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
+    if (usesAbstractName())
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     // The running instance may still be starting: it takes the lock before it listens.
     while (true) {
-        socket.connectToServer(socketPath());
+        socket.connectToServer(serverName());
         if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
             break;
         if (deadline.hasExpired()) {
             Console::warn(QStringLiteral("Lumeran is already running but does not answer on %1.")
-                              .arg(socketPath()));
+                              .arg(serverName()));
             return false;
         }
         QThread::msleep(50);
+    }
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        Console::warn(QStringLiteral("Lumeran: %1 belongs to another user; not asking it.")
+                          .arg(serverName()));
+        return false;
     }
     socket.write(newWindowRequest);
     QByteArray answer;

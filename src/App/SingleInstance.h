@@ -28,7 +28,11 @@ public:
     // answer. False, with a line on stderr, when it did not answer in time.
     bool requestNewWindow(int timeoutMs = 5000);
 
+    // The socket's path in the folder, and the name the server listens on: that path, or an
+    // abstract name where the path is too long for a socket address.
     QString socketPath() const;
+    QString serverName() const;
+    bool usesAbstractName() const;
 
 signals:
     void newWindowRequested();
