@@ -21,8 +21,11 @@ xcb_connection_t* x11Connection() {
 DesktopKeyMonitor::DesktopKeyMonitor() = default;
 
 DesktopKeyMonitor::~DesktopKeyMonitor() {
-    for (auto& [token, grab] : m_grabs)
-        QCoreApplication::instance()->removeNativeEventFilter(grab.get());
+    QCoreApplication* application = QCoreApplication::instance();
+    for (auto& [token, grab] : m_grabs) {
+        if (application != nullptr)
+            application->removeNativeEventFilter(grab.get());
+    }
 }
 
 DesktopKeyMonitor& DesktopKeyMonitor::shared() {

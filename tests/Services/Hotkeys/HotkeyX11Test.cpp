@@ -93,7 +93,7 @@ protected:
 
 struct GlobalCase {
     const char* name;
-    const char* keys;
+    QStringList presses;
     const char* printed;
 };
 void PrintTo(const GlobalCase& c, std::ostream* os) {
@@ -105,21 +105,28 @@ class GlobalPressTest : public HotkeyX11Test, public testing::WithParamInterface
 TEST_P(GlobalPressTest, RecognisedWhileAnotherClientHasTheFocus) {
     other.showFocusedWindow();
     manager.startMonitoring();
-    EXPECT_EQ(pressThenSettle({GetParam().keys}), QString::fromUtf8(GetParam().printed));
+    EXPECT_EQ(pressThenSettle(GetParam().presses), QString::fromUtf8(GetParam().printed));
     manager.stopMonitoring();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, GlobalPressTest,
     testing::Values(
-        GlobalCase{"CtrlShift5", "ctrl+shift+5", "Lumeran: Triggered Region Screenshot\n"},
-        GlobalCase{"CtrlShift6", "ctrl+shift+6", "Lumeran: Triggered Full Screen Screenshot\n"},
-        GlobalCase{"CtrlShift7", "ctrl+shift+7", "Lumeran: Triggered Window Screenshot\n"},
-        GlobalCase{"CtrlShiftO", "ctrl+shift+o", "Lumeran: Triggered Open Library\n"},
-        GlobalCase{"CtrlShift9", "ctrl+shift+9", ""}, GlobalCase{"CtrlShiftP", "ctrl+shift+p", ""},
-        GlobalCase{"CtrlAltShift5", "ctrl+alt+shift+5", ""},
-        GlobalCase{"SuperCtrlShift5", "super+ctrl+shift+5", ""}, GlobalCase{"Ctrl5", "ctrl+5", ""},
-        GlobalCase{"Shift5", "shift+5", ""}, GlobalCase{"CtrlShiftKeypad5", "ctrl+shift+KP_5", ""}),
+        GlobalCase{"CtrlShift5", {"ctrl+shift+5"}, "Lumeran: Triggered Region Screenshot\n"},
+        GlobalCase{"CtrlShift6", {"ctrl+shift+6"}, "Lumeran: Triggered Full Screen Screenshot\n"},
+        GlobalCase{"CtrlShift7", {"ctrl+shift+7"}, "Lumeran: Triggered Window Screenshot\n"},
+        GlobalCase{"CtrlShiftO", {"ctrl+shift+o"}, "Lumeran: Triggered Open Library\n"},
+        GlobalCase{"CtrlShift9", {"ctrl+shift+9"}, ""},
+        GlobalCase{"CtrlShiftP", {"ctrl+shift+p"}, ""},
+        GlobalCase{"CtrlAltShift5", {"ctrl+alt+shift+5"}, ""},
+        GlobalCase{"SuperCtrlShift5", {"super+ctrl+shift+5"}, ""},
+        GlobalCase{"Ctrl5", {"ctrl+5"}, ""}, GlobalCase{"Shift5", {"shift+5"}, ""},
+        GlobalCase{"CtrlShiftKeypad5", {"ctrl+shift+KP_5"}, ""},
+        // Each lock goes back before the settling press: the display is shared with later tests.
+        GlobalCase{"NumLockOn",
+                   {"Num_Lock", "ctrl+shift+5", "Num_Lock"},
+                   "Lumeran: Triggered Region Screenshot\n"},
+        GlobalCase{"CapsLockOn", {"Caps_Lock", "ctrl+shift+5", "Caps_Lock"}, ""}),
     [](const testing::TestParamInfo<GlobalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HotkeyX11Test, OtherKeysStillReachTheFocusedClient) {
@@ -134,32 +141,6 @@ TEST_F(HotkeyX11Test, OtherKeysStillReachTheFocusedClient) {
     EXPECT_FALSE(reached.contains(key5));
     manager.stopMonitoring();
 }
-
-struct LockCase {
-    const char* name;
-    const char* lockKey;
-    const char* printed;
-};
-void PrintTo(const LockCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class LockStateTest : public HotkeyX11Test, public testing::WithParamInterface<LockCase> {};
-
-TEST_P(LockStateTest, LockStateDecidesTheMatch) {
-    other.showFocusedWindow();
-    manager.startMonitoring();
-    // The lock goes back before the settling press: the display is shared with later tests.
-    EXPECT_EQ(pressThenSettle({GetParam().lockKey, "ctrl+shift+5", GetParam().lockKey}),
-              QString::fromUtf8(GetParam().printed));
-    manager.stopMonitoring();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Locks, LockStateTest,
-    testing::Values(LockCase{"NumLockOn", "Num_Lock", "Lumeran: Triggered Region Screenshot\n"},
-                    LockCase{"CapsLockOn", "Caps_Lock", ""}),
-    [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HotkeyX11Test, OwnTextFieldGetsThePressAndItIsRecordedOnce) {
     RecordingField field;
