@@ -85,6 +85,13 @@ protected:
         return printed;
     }
 
+    static bool showWithFocus(QWidget& widget) {
+        widget.resize(300, 40);
+        widget.show();
+        widget.activateWindow();
+        return QTest::qWaitForWindowActive(&widget);
+    }
+
     XClient other;
     StdoutRecorder recorder;
     DesktopKeyMonitor monitor;
@@ -144,10 +151,7 @@ TEST_F(HotkeyX11Test, OtherKeysStillReachTheFocusedClient) {
 
 TEST_F(HotkeyX11Test, OwnTextFieldGetsThePressAndItIsRecordedOnce) {
     RecordingField field;
-    field.resize(300, 40);
-    field.show();
-    field.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    ASSERT_TRUE(showWithFocus(field));
     manager.startMonitoring();
 
     EXPECT_EQ(pressThenSettle({"x", "ctrl+shift+5", "y"}),
@@ -192,10 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, ConflictTest,
 
 TEST_F(HotkeyX11Test, AfterStopNothingIsRecordedAndTheKeysAreFree) {
     RecordingField field;
-    field.resize(300, 40);
-    field.show();
-    field.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    ASSERT_TRUE(showWithFocus(field));
     manager.startMonitoring();
     manager.stopMonitoring();
 
