@@ -5,6 +5,7 @@
 #include "App/TerminationSignals.h"
 #include "Services/HotkeyManager.h"
 #include "Services/Storage/AppPaths.h"
+#include "Services/Storage/PersistenceController.h"
 #include "Views/MainWindow.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ LumeranApp::~LumeranApp() {
 }
 
 void LumeranApp::loadStore() {
-    // The persistent store is taken here, before any window exists.
+    // Before any window exists: a store that cannot be loaded ends the process here.
+    PersistenceController::shared();
 }
 
 int LumeranApp::run() {

@@ -1,5 +1,9 @@
 #include "Services/Hotkeys/XClient.h"
+#include "Services/Storage/AppPaths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -137,3 +141,24 @@ TEST_F(AppProcessTest, KilledInstanceDoesNotBlockTheNextLaunch) {
 }
 
 } // namespace
+
+TEST_F(AppProcessTest, StoreThatIsNotADatabaseEndsTheLaunchAndStaysAsItWas) {
+    const QString storeFile = AppPaths::storeFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFile).path()));
+    const QByteArray garbage("this is not an SQLite database, and it must survive the launch\n");
+    {
+        QFile file(storeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    launch(app);
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(app.readAllStandardError()).contains("Core Data failed to load: "));
+    EXPECT_TRUE(visibleAppWindows().isEmpty());
+    QFile file(storeFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+}
