@@ -25,7 +25,8 @@ StreamOutputDelegate::Counts StreamOutputDelegate::counts() const {
 }
 
 void StreamOutputDelegate::didOutputVideo(VideoFrame frame) {
-    if (m_finished) {
+    // Paused is judged when the sample arrives, not when the worker gets to it.
+    if (m_finished || m_paused) {
         ++m_droppedVideo;
         return;
     }
@@ -33,7 +34,7 @@ void StreamOutputDelegate::didOutputVideo(VideoFrame frame) {
 }
 
 void StreamOutputDelegate::didOutputAudio(AudioBuffer buffer) {
-    if (m_finished) {
+    if (m_finished || m_paused) {
         ++m_droppedAudio;
         return;
     }
@@ -51,7 +52,7 @@ void StreamOutputDelegate::didStop(const QString& reason) {
 }
 
 void StreamOutputDelegate::handleVideo(VideoFrame frame) {
-    if (m_paused || m_finished || m_writer->status() != MovieWriter::Status::Writing) {
+    if (m_finished || m_writer->status() != MovieWriter::Status::Writing) {
         ++m_droppedVideo;
         return;
     }
@@ -66,7 +67,7 @@ void StreamOutputDelegate::handleVideo(VideoFrame frame) {
 }
 
 void StreamOutputDelegate::handleAudio(AudioBuffer buffer) {
-    if (m_paused || m_finished || !m_appendsAudio || !m_sessionStarted ||
+    if (m_finished || !m_appendsAudio || !m_sessionStarted ||
         m_writer->status() != MovieWriter::Status::Writing) {
         ++m_droppedAudio;
         return;

@@ -12,9 +12,9 @@
 // threads; every sample then passes one serial worker, so the session starts exactly once, at
 // the first screen frame that arrives while the writer is writing, and before any append.
 //
-// Dropped: everything while paused; screen frames while the writer is not writing; audio
-// without an audio input or before the session has started; any sample the writer's input
-// is not ready for; everything after finishAppending().
+// Dropped: everything that arrives while paused; screen frames while the writer is not writing;
+// audio without an audio input or before the session has started; any sample the writer's input is
+// not ready for; everything after finishAppending().
 class StreamOutputDelegate : public CaptureStreamOutput {
 public:
     // `appendsAudio` says whether the writer's audio input is to be fed.
@@ -25,6 +25,8 @@ public:
     void setPaused(bool paused) { m_paused = paused; }
     bool sessionStarted() const { return m_sessionStarted; }
     bool appendsAudio() const { return m_appendsAudio; }
+    // Whether the writer would take a screen frame now.
+    bool isReadyForMoreVideo() const { return m_writer->isReadyForMoreVideo(); }
 
     // Called on the stream's thread when the stream ends by itself.
     void setStopHandler(std::function<void(const QString& reason)> handler);
