@@ -1,8 +1,8 @@
 #include "Platform/ScreenCapture/X11CaptureBackend.h"
 
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
-
-#include <QPainter>
+#include "Platform/ScreenCapture/X11CaptureStream.h"
+#include "Platform/ScreenCapture/X11Cursor.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -70,12 +70,14 @@ std::unique_ptr<X11CaptureBackend> X11CaptureBackend::open(const QString& displa
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<X11CaptureBackend>(new X11CaptureBackend(connection, it.data));
+    return std::unique_ptr<X11CaptureBackend>(new X11CaptureBackend(connection, it.data, display));
 }
 
-X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen)
+X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen,
+                                     QString displayName)
     : m_connection(connection)
-    , m_screen(screen) {
+    , m_screen(screen)
+    , m_displayName(std::move(displayName)) {
     if (auto shm = reply(xcb_shm_query_version_reply(m_connection,
                                                      xcb_shm_query_version(m_connection), nullptr)))
         m_sharedMemoryAvailable = true;
@@ -91,6 +93,20 @@ X11CaptureBackend::~X11CaptureBackend() {
 
 void X11CaptureBackend::setSharedMemoryEnabled(bool enabled) {
     m_sharedMemory = enabled && m_sharedMemoryAvailable;
+}
+
+uint32_t X11CaptureBackend::rootWindow() const {
+    return m_screen->root;
+}
+
+std::unique_ptr<CaptureStream>
+X11CaptureBackend::makeStream(const ContentFilter& filter,
+                              const StreamConfiguration& configuration) {
+    // The stream grabs on a thread of its own, so it gets a connection of its own.
+    auto own = open(m_displayName);
+    if (!own)
+        throw ScreenCaptureError(QStringLiteral("The X server no longer answers"));
+    return std::make_unique<X11CaptureStream>(std::move(own), filter, configuration);
 }
 
 QRect X11CaptureBackend::rootRect() {
@@ -183,7 +199,7 @@ QImage X11CaptureBackend::grab(const QRect& rect, bool showsCursor) {
             QStringLiteral("Unsupported screen depth %1").arg(m_screen->root_depth));
     QImage image = m_sharedMemory ? grabShared(rect) : grabPlain(rect);
     if (showsCursor && m_xfixes)
-        drawCursor(image, rect);
+        X11Cursor::composite(m_connection, image, rect.topLeft());
     return image;
 }
 
@@ -242,18 +258,4 @@ QImage X11CaptureBackend::grabPlain(const QRect& rect) {
                    size_t(rect.width()) * 4);
     }
     return image;
-}
-
-void X11CaptureBackend::drawCursor(QImage& image, const QRect& rect) {
-    auto cursor = reply(xcb_xfixes_get_cursor_image_reply(
-        m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr));
-    if (!cursor || cursor->width == 0 || cursor->height == 0)
-        return;
-    // XFixes gives premultiplied ARGB, one 32-bit value per pixel.
-    const QImage sprite(
-        reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())),
-        cursor->width, cursor->height, cursor->width * 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.drawImage(
-        QPoint(cursor->x - cursor->xhot - rect.x(), cursor->y - cursor->yhot - rect.y()), sprite);
 }
