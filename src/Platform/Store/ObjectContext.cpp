@@ -48,21 +48,29 @@ ManagedObject* ObjectContext::makeObject(int entityIndex) {
 
 void ObjectContext::loadFromStore() {
     try {
-        std::vector<QHash<qint64, ManagedObject*>> byRow(size_t(m_model.entities.size()));
+        // Rows come in order, so a record is found by binary search on its row.
+        std::vector<std::vector<std::pair<qint64, ManagedObject*>>> byRow(
+            size_t(m_model.entities.size()));
         std::vector<std::vector<SqliteStore::Row>> rows;
         for (int e = 0; e < m_model.entities.size(); ++e) {
             rows.push_back(m_store->loadRows(e));
-            byRow[size_t(e)].reserve(qsizetype(rows.back().size()));
+            byRow[size_t(e)].reserve(rows.back().size());
             for (SqliteStore::Row& row : rows.back()) {
                 ManagedObject* object = makeObject(e);
                 object->m_rowID = row.rowID;
                 object->m_state = ManagedObject::State::Saved;
                 object->m_values = std::move(row.values);
-                byRow[size_t(e)].insert(row.rowID, object);
+                byRow[size_t(e)].emplace_back(row.rowID, object);
             }
         }
         const auto find = [&](const QString& entity, qint64 row) -> ManagedObject* {
-            return row == 0 ? nullptr : byRow[size_t(m_model.entityIndex(entity))].value(row);
+            if (row == 0)
+                return nullptr;
+            const auto& rowsOf = byRow[size_t(m_model.entityIndex(entity))];
+            const auto found = std::lower_bound(
+                rowsOf.begin(), rowsOf.end(), row,
+                [](const auto& entry, qint64 wanted) { return entry.first < wanted; });
+            return found != rowsOf.end() && found->first == row ? found->second : nullptr;
         };
         for (int e = 0; e < m_model.entities.size(); ++e) {
             const EntityDescription& entity = m_model.entities[e];

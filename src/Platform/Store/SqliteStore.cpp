@@ -87,8 +87,12 @@ public:
         switch (type) {
         case AttributeType::String:
             return text(index);
-        case AttributeType::UUID:
-            return QVariant::fromValue(QUuid(text(index)));
+        case AttributeType::UUID: {
+            const auto* bytes =
+                reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+            return QVariant::fromValue(QUuid::fromString(
+                QLatin1StringView(bytes, sqlite3_column_bytes(m_statement, index))));
+        }
         case AttributeType::Date:
             return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(m_statement, index),
                                                   Qt::UTC);
@@ -156,8 +160,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, const StoreM
             throw StoreError("it is an SQLite database, but not a Lumeran store");
         if (version == 0)
             store->createSchema();
-        if (path != ":memory:")
+        if (path != ":memory:") {
             store->exec("PRAGMA journal_mode=WAL");
+            // Every row is read at start-up: mapping the file spares a copy of each page.
+            store->exec("PRAGMA mmap_size=1073741824");
+        }
     } catch (const StoreError& error) {
         throw StoreError("The store \"" + path + "\" could not be opened: " + error.description() +
                          ".");
