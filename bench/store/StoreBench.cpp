@@ -65,12 +65,13 @@ double handWrittenSql(const QString& folderID, bool withFolder, std::vector<doub
                       int rounds) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(AppPaths::storeFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The folder's row is looked up once, so the capture side can use its folder index.
     const char* sql = withFolder
-                          ? "SELECT c.Z_PK, c.title FROM CDCapture c JOIN CDFolder f ON c.folder = "
-                            "f.Z_PK WHERE c.type = ?1 AND f.id = ?2 AND c.title LIKE ?3 "
-                            "ESCAPE '\\' ORDER BY c.createdAt DESC"
-                          : "SELECT c.Z_PK, c.title FROM CDCapture c WHERE c.title LIKE ?3 "
-                            "ESCAPE '\\' ORDER BY c.createdAt DESC";
+                          ? "SELECT Z_PK, title FROM CDCapture WHERE folder = (SELECT Z_PK FROM "
+                            "CDFolder WHERE id = ?2) AND type = ?1 AND title LIKE ?3 ESCAPE '\\' "
+                            "ORDER BY createdAt DESC"
+                          : "SELECT Z_PK, title FROM CDCapture WHERE title LIKE ?3 ESCAPE '\\' "
+                            "ORDER BY createdAt DESC";
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     long rows = 0;
