@@ -37,25 +37,36 @@ struct Selection {
     std::optional<QRectF> rect;
 };
 
+// The overlay over the real X server, as the screenshot button opens it.
+class RealOverlay : public ::testing::Test {
+protected:
+    std::shared_ptr<ScreenCaptureBackend> backend = X11CaptureBackend::open();
+    CaptureService service{backend};
+    OverlayWindowController controller{service};
+    Selection selection;
+
+    bool open() {
+        if (!backend)
+            return false;
+        controller.show([this](std::optional<QRectF> rect) {
+            selection.done = true;
+            selection.rect = rect;
+        });
+        if (controller.panels().size() != 1 ||
+            !QTest::qWaitForWindowExposed(controller.panels()[0]))
+            return false;
+        QTest::qWait(100);
+        return true;
+    }
+};
+
 } // namespace
 
-TEST(RegionScreenshot, SavesExactlyTheSelectedRegionAtTwiceItsSize) {
+TEST_F(RealOverlay, SavesExactlyTheSelectedRegionAtTwiceItsSize) {
     const QImage pattern = PatternWindow::stripes({400, 300});
     PatternWindow window(QRect(200, 150, 400, 300), pattern);
     ASSERT_TRUE(window.showAndWaitForPixels());
-
-    std::shared_ptr<ScreenCaptureBackend> backend = X11CaptureBackend::open();
-    ASSERT_TRUE(backend);
-    CaptureService service(backend);
-    OverlayWindowController controller(service);
-    Selection selection;
-    controller.show([&](std::optional<QRectF> rect) {
-        selection.done = true;
-        selection.rect = rect;
-    });
-    ASSERT_EQ(controller.panels().size(), 1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.panels()[0]));
-    QTest::qWait(100);
+    ASSERT_TRUE(open());
 
     xdotool({QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("200")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -79,18 +90,8 @@ TEST(RegionScreenshot, SavesExactlyTheSelectedRegionAtTwiceItsSize) {
             ASSERT_EQ(saved.pixel(x, y), pattern.pixel(50 + x / 2, 50 + y / 2)) << x << "," << y;
 }
 
-TEST(RegionScreenshot, EscapeReachesTheOverlay) {
-    std::shared_ptr<ScreenCaptureBackend> backend = X11CaptureBackend::open();
-    ASSERT_TRUE(backend);
-    CaptureService service(backend);
-    OverlayWindowController controller(service);
-    Selection selection;
-    controller.show([&](std::optional<QRectF> rect) {
-        selection.done = true;
-        selection.rect = rect;
-    });
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.panels()[0]));
-    QTest::qWait(100);
+TEST_F(RealOverlay, EscapeReachesTheOverlay) {
+    ASSERT_TRUE(open());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(waitFor([&] { return selection.done; }));
     EXPECT_FALSE(selection.rect.has_value());
