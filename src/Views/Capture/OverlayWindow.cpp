@@ -107,6 +107,7 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void OverlayWindow::mousePressEvent(QMouseEvent* event) {
+    Q_ASSERT(thread() == QThread::currentThread());
     if (!m_state || event->button() != Qt::LeftButton)
         return;
     const QPointF local = event->position();
@@ -116,6 +117,7 @@ void OverlayWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void OverlayWindow::mouseReleaseEvent(QMouseEvent* event) {
+    Q_ASSERT(thread() == QThread::currentThread());
     if (!m_state || event->button() != Qt::LeftButton || !m_state->isSelecting())
         return;
     m_state->setSelectionEnd(event->position());
