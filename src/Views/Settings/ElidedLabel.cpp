@@ -18,16 +18,20 @@ void ElidedLabel::setText(const QString& text) {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+    // A little slack: the advance is rounded, and elision must not start one pixel short.
+    return {fontMetrics().horizontalAdvance(m_text) + 4, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("M…M")), fontMetrics().height()};
 }
 
+QString ElidedLabel::shownText() const {
+    return fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shownText());
 }

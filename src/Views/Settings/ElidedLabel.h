@@ -12,6 +12,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    // What fits the current width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -141,8 +141,10 @@ void SettingsForm::addField(QGroupBox* section, const QString& label, const char
     auto refresh = [this, field, property] {
         // Only a change from elsewhere replaces the text, so typing keeps its cursor.
         const QString current = m_settings.property(property).toString();
-        if (field->text() != current)
+        if (field->text() != current) {
             field->setText(current);
+            field->setCursorPosition(0); // show the start of a long text
+        }
     };
     refresh();
     new PropertyWatcher(&m_settings, property, refresh, field);

@@ -229,8 +229,9 @@ TEST(SettingsView, PickersOfferTheirEntriesAndShowDefaults) {
     QLineEdit* prefix = window.field(QStringLiteral("Optional prefix"));
     ASSERT_NE(prefix, nullptr);
     EXPECT_TRUE(prefix->text().isEmpty());
-    EXPECT_EQ(window.field(QStringLiteral("Template"))->text(),
-              QStringLiteral("{date}_{time}_{type}_{counter}"));
+    QLineEdit* naming = window.field(QStringLiteral("Template"));
+    EXPECT_EQ(naming->text(), QStringLiteral("{date}_{time}_{type}_{counter}"));
+    EXPECT_EQ(naming->cursorPosition(), 0) << "a long template shows its start";
     auto* storage = window.view->findChild<StorageSettingsTab*>();
     EXPECT_EQ(storage->locationText()->text(), QStringLiteral("Default (Pictures/Lumeran)"));
     EXPECT_TRUE(storage->cleanupNote()->isHidden());
@@ -435,5 +436,26 @@ TEST(SettingsView, ChoosingASaveFolder) {
         EXPECT_EQ(window.settings->captureDirectory(), folder);
         EXPECT_TRUE(window.savedOnceWithEveryKey());
         EXPECT_EQ(storage->locationText()->text(), shown);
+    }
+}
+
+// The location gives up its middle only when its row is too narrow for the whole path.
+TEST(SettingsView, SaveLocationKeepsBothEndsWhenTooNarrow) {
+    Window window([](UserDefaults& d) {
+        d.setString(QStringLiteral("captureDirectory"),
+                    QStringLiteral("/Volumes/Data/a/very/long/path/of/folders/to/Shots"));
+    });
+    window.showTab(QStringLiteral("Storage"));
+    ElidedLabel* location = window.view->findChild<StorageSettingsTab*>()->locationText();
+    for (const QString& text : {QStringLiteral("Default (Pictures/Lumeran)"), location->text()}) {
+        SCOPED_TRACE(text.toStdString());
+        location->setText(text);
+        location->resize(location->sizeHint());
+        EXPECT_EQ(location->shownText(), text);
+        location->resize(location->sizeHint().width() / 2, location->height());
+        const QString shown = location->shownText();
+        EXPECT_LT(shown.size(), text.size());
+        EXPECT_EQ(shown.front(), text.front());
+        EXPECT_EQ(shown.back(), text.back());
     }
 }
