@@ -8,10 +8,8 @@ CaptureSettingsTab::CaptureSettingsTab(AppSettings& settings, QWidget* parent)
     addToggle(behavior, QStringLiteral("Auto-Open Editor After Capture"), "autoOpenEditor");
 
     QGroupBox* timer = addSection(QStringLiteral("Timer"));
-    Choices delays;
-    for (const qint64 seconds : timerOptions)
-        delays.emplace_back(timerLabel(seconds), QVariant::fromValue(seconds));
-    addPicker(timer, QStringLiteral("Default Timer Delay"), "defaultTimerDelay", delays);
+    addPicker(timer, QStringLiteral("Default Timer Delay"), "defaultTimerDelay",
+              choicesOf(timerOptions, &timerLabel));
 
     saveOnChange({"captureSound", "showCursorInCapture", "autoOpenEditor", "defaultTimerDelay"});
 }

@@ -15,18 +15,14 @@ const QStringList EditorSettingsTab::fontNames = {
 EditorSettingsTab::EditorSettingsTab(AppSettings& settings, QWidget* parent)
     : SettingsForm(settings, parent) {
     QGroupBox* drawing = addSection(QStringLiteral("Drawing"));
-    Choices colors;
-    for (const QString& color : strokeColors)
-        colors.emplace_back(SettingsText::capitalized(color), color);
-    addPicker(drawing, QStringLiteral("Default Stroke Color"), "defaultStrokeColor", colors);
+    addPicker(drawing, QStringLiteral("Default Stroke Color"), "defaultStrokeColor",
+              choicesOf(strokeColors, &SettingsText::capitalized));
     addSlider(drawing, QStringLiteral("Default Stroke Width"), "defaultStrokeWidth", 1, 20, 0.5, 40,
               &SettingsText::strokeWidth);
 
     QGroupBox* text = addSection(QStringLiteral("Text"));
-    Choices fonts;
-    for (const QString& font : fontNames)
-        fonts.emplace_back(font, font);
-    addPicker(text, QStringLiteral("Default Font"), "defaultFontName", fonts);
+    addPicker(text, QStringLiteral("Default Font"), "defaultFontName",
+              choicesOf(fontNames, [](const QString& name) { return name; }));
     addSlider(text, QStringLiteral("Default Font Size"), "defaultFontSize", 8, 72, 1, 50,
               &SettingsText::fontSize);
 

@@ -12,25 +12,19 @@ const QStringList RecordingSettingsTab::webcamPositions = {
 RecordingSettingsTab::RecordingSettingsTab(AppSettings& settings, QWidget* parent)
     : SettingsForm(settings, parent) {
     QGroupBox* video = addSection(QStringLiteral("Video"));
-    Choices sizes;
-    for (const QString& resolution : resolutions)
-        sizes.emplace_back(SettingsText::capitalized(resolution), resolution);
-    addPicker(video, QStringLiteral("Default Resolution"), "defaultResolution", sizes);
-    Choices rates;
-    for (const qint64 rate : frameRates)
-        rates.emplace_back(QString::number(rate) + QStringLiteral(" fps"),
-                           QVariant::fromValue(rate));
-    addPicker(video, QStringLiteral("Frame Rate"), "defaultFrameRate", rates);
+    addPicker(video, QStringLiteral("Default Resolution"), "defaultResolution",
+              choicesOf(resolutions, &SettingsText::capitalized));
+    addPicker(
+        video, QStringLiteral("Frame Rate"), "defaultFrameRate",
+        choicesOf(frameRates, [](qint64 rate) { return QStringLiteral("%1 fps").arg(rate); }));
 
     QGroupBox* audio = addSection(QStringLiteral("Audio"));
     addToggle(audio, QStringLiteral("System Audio"), "defaultSystemAudio");
     addToggle(audio, QStringLiteral("Microphone Audio"), "defaultMicAudio");
 
     QGroupBox* webcam = addSection(QStringLiteral("Webcam"));
-    Choices corners;
-    for (const QString& position : webcamPositions)
-        corners.emplace_back(webcamPositionLabel(position), position);
-    addPicker(webcam, QStringLiteral("Webcam Overlay Position"), "defaultWebcamPosition", corners);
+    addPicker(webcam, QStringLiteral("Webcam Overlay Position"), "defaultWebcamPosition",
+              choicesOf(webcamPositions, &webcamPositionLabel));
 
     saveOnChange({"defaultResolution", "defaultFrameRate", "defaultSystemAudio", "defaultMicAudio",
                   "defaultWebcamPosition"});

@@ -22,6 +22,15 @@ public:
 
     SettingsForm(AppSettings& settings, QWidget* parent = nullptr);
 
+    // One choice per value, in order, shown as `label(value)`.
+    template <typename Values, typename Label>
+    static Choices choicesOf(const Values& values, Label label) {
+        Choices choices;
+        for (const auto& value : values)
+            choices.emplace_back(label(value), QVariant::fromValue(value));
+        return choices;
+    }
+
     AppSettings& settings() const { return m_settings; }
 
     QGroupBox* addSection(const QString& header);

@@ -26,10 +26,8 @@ StorageSettingsTab::StorageSettingsTab(AppSettings& settings, QWidget* parent)
     addNote(files, QStringLiteral("Available tokens: {date}, {time}, {type}, {counter}"));
 
     QGroupBox* cleanup = addSection(QStringLiteral("Cleanup"));
-    Choices ages;
-    for (const qint64 days : cleanupOptions)
-        ages.emplace_back(cleanupLabel(days), QVariant::fromValue(days));
-    addPicker(cleanup, QStringLiteral("Auto-Cleanup"), "autoCleanupDays", ages);
+    addPicker(cleanup, QStringLiteral("Auto-Cleanup"), "autoCleanupDays",
+              choicesOf(cleanupOptions, &cleanupLabel));
     m_cleanupNote = addNote(cleanup, QString());
     showCleanupNote();
     new PropertyWatcher(
