@@ -220,3 +220,28 @@ TEST(AppSettings, SharedIsOneInstanceOverTheSettingsFile) {
     UserDefaults defaults(AppPaths::settingsFile());
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("autoCleanupDays")), 14);
 }
+
+TEST(AppSettings, UnreadableFileGivesDefaultsAndIsKept) {
+    QDir().mkpath(AppPaths::configDirectory());
+    const QByteArray broken = "{\"captureSound\": {\"bool\": false";
+    {
+        QFile file(AppPaths::settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(broken);
+    }
+    UserDefaults defaults(AppPaths::settingsFile());
+    testing::internal::CaptureStderr();
+    AppSettings settings(defaults);
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_TRUE(settings.captureSound());
+
+    settings.save();
+    const QStringList aside =
+        QDir(AppPaths::configDirectory()).entryList({QStringLiteral("Lumeran.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(AppPaths::configDirectory() + u'/' + aside.front());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken);
+    EXPECT_EQ(savedFile().size(), int(std::size(defaultsTable)));
+}
