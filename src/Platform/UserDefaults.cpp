@@ -92,8 +92,12 @@ void UserDefaults::load() {
         m_loadError = file.errorString();
         return;
     }
+    const QByteArray bytes = file.readAll();
+    // An empty file holds no settings; there is nothing in it to keep.
+    if (bytes.trimmed().isEmpty())
+        return;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         m_loadError = parseError.errorString();
         return;

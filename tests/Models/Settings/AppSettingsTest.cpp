@@ -53,15 +53,29 @@ const std::pair<const char*, QVariant> defaultsTable[] = {
 } // namespace
 
 TEST(AppSettings, EmptyStoreGivesDefaultsAndSaveWritesEveryKeyTyped) {
-    UserDefaults defaults(AppPaths::settingsFile());
-    AppSettings settings(defaults);
-    for (const auto& [key, value] : defaultsTable) {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(settings.property(key), value);
-    }
+    UserDefaults absent(AppPaths::settingsFile());
+    AppSettings fromNoFile(absent);
     EXPECT_FALSE(QFile::exists(AppPaths::settingsFile())) << "loading writes nothing";
 
+    // An empty file is an empty store too, not an unreadable one.
+    QDir().mkpath(AppPaths::configDirectory());
+    QFile(AppPaths::settingsFile()).open(QIODevice::WriteOnly);
+    UserDefaults empty(AppPaths::settingsFile());
+    testing::internal::CaptureStderr();
+    AppSettings fromEmptyFile(empty);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    for (AppSettings* settings : {&fromNoFile, &fromEmptyFile}) {
+        for (const auto& [key, value] : defaultsTable) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(settings->property(key), value);
+        }
+    }
+
+    AppSettings& settings = fromEmptyFile;
     settings.save();
+    EXPECT_EQ(QDir(AppPaths::configDirectory()).entryList(QDir::Files),
+              QStringList{QStringLiteral("Lumeran.json")});
     const QJsonObject file = savedFile();
     EXPECT_EQ(file.size(), int(std::size(defaultsTable)));
     const QString tagOf[] = {QStringLiteral("bool"), QStringLiteral("integer"),
