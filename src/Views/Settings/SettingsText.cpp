@@ -1,5 +1,7 @@
 #include "Views/Settings/SettingsText.h"
 
+#include <QLocale>
+
 namespace SettingsText {
 
 QString capitalized(const QString& text) {
@@ -23,7 +25,7 @@ QString capitalized(const QString& text) {
 QString wholeNumber(double value) {
     if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(value);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString strokeWidth(double value) {
