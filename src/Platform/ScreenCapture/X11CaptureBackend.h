@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/ScreenCapture/ScreenCaptureBackend.h"
+
+#include <memory>
+
+struct xcb_connection_t;
+struct xcb_screen_t;
+
+// Captures an X11 screen over its own xcb connection: MIT-SHM grabs of the root (plain GetImage
+// where shared memory is missing), the cursor from XFixes, displays from RandR monitors and the
+// window list from EWMH, or the root's children when no window manager runs.
+class X11CaptureBackend : public ScreenCaptureBackend {
+public:
+    // None when no X server answers at `display` (empty: $DISPLAY).
+    static std::unique_ptr<X11CaptureBackend> open(const QString& display = QString());
+    ~X11CaptureBackend() override;
+
+    QString name() const override { return QStringLiteral("x11"); }
+    QList<ShareableDisplay> displays() override;
+    QList<ShareableWindow> windows() override;
+
+    bool usesSharedMemory() const { return m_sharedMemory; }
+    // Forces the plain GetImage path, as on a server without MIT-SHM.
+    void setSharedMemoryEnabled(bool enabled);
+
+protected:
+    QImage grab(const QRect& globalRect, bool showsCursor) override;
+    QRect rootRect() override;
+
+private:
+    X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen);
+    QImage grabShared(const QRect& rect);
+    QImage grabPlain(const QRect& rect);
+    void drawCursor(QImage& image, const QRect& rect);
+    QList<uint32_t> stackedClients();
+
+    xcb_connection_t* m_connection;
+    xcb_screen_t* m_screen;
+    bool m_sharedMemoryAvailable = false;
+    bool m_sharedMemory = false;
+    bool m_xfixes = false;
+};
