@@ -47,15 +47,31 @@ QBoxLayout* SettingsForm::sectionLayout(QGroupBox* section) const {
     return static_cast<QBoxLayout*>(section->layout());
 }
 
-QLabel* SettingsForm::addNote(QGroupBox* section, const QString& text) {
-    auto* note = new QLabel(text);
-    note->setWordWrap(true);
-    QFont font = note->font();
+namespace {
+
+QLabel* captionLabel(const QString& text) {
+    auto* caption = new QLabel(text);
+    caption->setWordWrap(true);
+    QFont font = caption->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
-    note->setFont(font);
-    note->setForegroundRole(QPalette::PlaceholderText);
+    caption->setFont(font);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    return caption;
+}
+
+} // namespace
+
+QLabel* SettingsForm::addNote(QGroupBox* section, const QString& text) {
+    QLabel* note = captionLabel(text);
     sectionLayout(section)->addWidget(note);
     return note;
+}
+
+QLabel* SettingsForm::addFooter(QGroupBox* section, const QString& text) {
+    QLabel* footer = captionLabel(text);
+    footer->setContentsMargins(4, 0, 4, 0);
+    m_sections->insertWidget(m_sections->indexOf(section) + 1, footer);
+    return footer;
 }
 
 QWidget* SettingsForm::addRow(QGroupBox* section, const QString& label,

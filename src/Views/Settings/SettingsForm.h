@@ -36,6 +36,8 @@ public:
     QGroupBox* addSection(const QString& header);
     // A caption-sized text in the secondary colour, at the end of `section`.
     QLabel* addNote(QGroupBox* section, const QString& text);
+    // The same kind of text below the section, outside its frame.
+    QLabel* addFooter(QGroupBox* section, const QString& text);
 
     void addToggle(QGroupBox* section, const QString& label, const char* property);
     // A value that matches none of the choices selects none and is left as it is.

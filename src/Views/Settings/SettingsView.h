@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppSettings;
+class HotkeyManager;
 class QTabWidget;
 
 // The settings window: a fixed 500x400 window of tabs, each editing the one settings object.
@@ -10,7 +11,8 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SettingsView(AppSettings& settings, QWidget* parent = nullptr);
+    SettingsView(AppSettings& settings, HotkeyManager& hotkeys, QWidget* parent = nullptr);
+    // Over the settings and the hotkey manager of the process.
     SettingsView();
 
     QTabWidget* tabs() const { return m_tabs; }

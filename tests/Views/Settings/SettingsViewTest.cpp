@@ -1,13 +1,18 @@
 #include "Views/Settings/SettingsView.h"
 
 #include "Models/AppSettings.h"
+#include "Platform/KeyMonitor/FakeKeyMonitor.h"
 #include "Platform/Symbols.h"
 #include "Platform/UserDefaults.h"
+#include "Services/HotkeyManager.h"
 #include "Services/Storage/AppPaths.h"
 #include "Views/Settings/EditorSettingsTab.h"
 #include "Views/Settings/ElidedLabel.h"
+#include "Views/Settings/HotkeySettingsTab.h"
+#include "Views/Settings/KeyChip.h"
 #include "Views/Settings/StorageSettingsTab.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +71,8 @@ public:
 // A settings window over a fresh settings file.
 struct Window {
     CountingDefaults defaults;
+    FakeKeyMonitor keys;
+    HotkeyManager hotkeys{keys};
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<SettingsView> view;
 
@@ -75,7 +83,7 @@ struct Window {
             defaults.reset();
         }
         settings = std::make_unique<AppSettings>(defaults);
-        view = std::make_unique<SettingsView>(*settings);
+        view = std::make_unique<SettingsView>(*settings, hotkeys);
         view->show();
     }
 
@@ -136,14 +144,15 @@ TEST(SettingsView, FixedWindowOfTabsWithSymbols) {
     Window window;
     EXPECT_EQ(window.view->size(), QSize(500, 400));
     EXPECT_EQ(window.view->minimumSize(), window.view->maximumSize());
-    const std::pair<const char*, const char*> tabs[] = {{"General", "gear"},
-                                                        {"Capture", "camera"},
-                                                        {"Recording", "video"},
-                                                        {"Editor", "pencil"},
-                                                        {"Storage", "folder"}};
+    const std::pair<const char*, const char*> tabs[] = {
+        {"General", "gear"},  {"Capture", "camera"}, {"Recording", "video"},
+        {"Editor", "pencil"}, {"Storage", "folder"}, {"Hotkeys", "keyboard"}};
     ASSERT_EQ(window.view->tabs()->count(), int(std::size(tabs)));
+    QTabBar* bar = window.view->tabs()->tabBar();
     for (int i = 0; i < int(std::size(tabs)); ++i) {
+        SCOPED_TRACE(tabs[i].first);
         EXPECT_EQ(window.view->tabs()->tabText(i), QLatin1String(tabs[i].first));
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "every tab fits the window";
         EXPECT_TRUE(Symbols::exists(QLatin1String(tabs[i].second)));
         EXPECT_FALSE(window.view->tabs()->tabIcon(i).isNull());
     }
@@ -458,4 +467,34 @@ TEST(SettingsView, SaveLocationKeepsBothEndsWhenTooNarrow) {
         EXPECT_EQ(shown.front(), text.front());
         EXPECT_EQ(shown.back(), text.back());
     }
+}
+
+TEST(SettingsView, HotkeysTabListsTheFixedShortcuts) {
+    Window window;
+    window.showTab(QStringLiteral("Hotkeys"));
+    auto* tab = window.view->findChild<HotkeySettingsTab*>();
+    ASSERT_NE(tab, nullptr);
+    const QList<KeyChip*> chips = tab->findChildren<KeyChip*>();
+    const std::pair<const char*, const char*> rows[] = {
+        {"Region Screenshot", "Ctrl+Shift+5"}, {"Full Screen Screenshot", "Ctrl+Shift+6"},
+        {"Window Screenshot", "Ctrl+Shift+7"}, {"Start/Stop Recording", "Ctrl+Shift+8"},
+        {"Open Library", "Ctrl+Shift+O"},
+    };
+    ASSERT_EQ(chips.size(), int(std::size(rows)));
+    for (int i = 0; i < chips.size(); ++i) {
+        SCOPED_TRACE(rows[i].first);
+        EXPECT_EQ(chips[i]->text(), QLatin1String(rows[i].second));
+        const QLabel* action = chips[i]->parentWidget()->findChildren<QLabel*>().front();
+        EXPECT_EQ(action->text(), QLatin1String(rows[i].first));
+    }
+    const QStringList footers = [&] {
+        QStringList texts;
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(footers.contains(
+        QStringLiteral("Custom hotkey rebinding will be available in a future update.")));
+    EXPECT_TRUE(tab->findChildren<QAbstractButton*>().isEmpty()) << "nothing changes a binding";
+    EXPECT_EQ(window.defaults.synchronizations, 0);
 }
