@@ -128,6 +128,7 @@ void LibraryViewModel::fetchCaptures() {
         Console::line("Failed to fetch captures: " + error.description());
         setCaptures({});
     }
+    emit capturesFetched();
 }
 
 void LibraryViewModel::toggleFavorite(CDCapture* capture) {

@@ -58,7 +58,7 @@ public:
     void setSelectedTagID(const QUuid& id);
 
     // Runs the library's query on the view context. A failure prints "Failed to fetch
-    // captures: " and the reason, and empties the list.
+    // captures: " and the reason, and empties the list. Signals capturesFetched() either way.
     void fetchCaptures();
     // Flips the favourite flag, saves (a failure is reported on stderr and stays pending)
     // and fetches again.
@@ -68,6 +68,8 @@ public:
 
 signals:
     void capturesChanged();
+    // After every fetch, also one that found the same records as before.
+    void capturesFetched();
     void selectedCapturesChanged();
     void searchQueryChanged();
     void sortOrderChanged();

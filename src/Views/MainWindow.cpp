@@ -1,7 +1,245 @@
 #include "Views/MainWindow.h"
 
+#include "Platform/Console.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/Symbols.h"
+#include "Services/Capture/CaptureService.h"
+#include "Services/ErrorDescription.h"
+#include "Services/Recording/RecordingService.h"
+#include "Services/Storage/PersistenceController.h"
+#include "Services/Storage/StorageService.h"
+#include "ViewModels/LibraryViewModel.h"
+#include "Views/Capture/OverlayWindowController.h"
+#include "Views/Recording/RecordingSetupView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize minimumWindowSize(900, 600);
+constexpr int searchFieldWidth = 160;
+
+QToolButton* toolbarButton(const QString& text, const QString& symbol, const QString& help,
+                           QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(Symbols::icon(symbol));
+    button->setToolTip(help);
+    button->setAccessibleName(text.isEmpty() ? help : text);
+    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
+                                              : Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+} // namespace
+
+MainWindow::Services MainWindow::sharedServices() {
+    return {PersistenceController::shared(), CaptureService::shared(), StorageService::shared(),
+            RecordingService::shared()};
+}
+
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent) {
+    : MainWindow(sharedServices(), parent) {}
+
+MainWindow::MainWindow(Services services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_libraryViewModel(std::make_unique<LibraryViewModel>(services.persistence)) {
     setWindowTitle(QStringLiteral("Lumeran"));
-    setMinimumSize(900, 600);
+    setMinimumSize(minimumWindowSize);
+    resize(1200, 760);
+    buildMenuBar();
+    buildToolbar();
+    buildColumns();
+}
+
+// An overlay or a setup sheet still open goes with the window, as its child; their
+// completions hold the window only through guarded pointers.
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenuBar() {
+    // No desktop-wide application menu offers these here.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    m_newWindowAction = file->addAction(QStringLiteral("New Window"));
+    m_newWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(m_newWindowAction, &QAction::triggered, this, &MainWindow::newWindowRequested);
+    file->addSeparator();
+    m_settingsAction = file->addAction(QStringLiteral("Settings…"));
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settingsAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_settingsAction, &QAction::triggered, this, &MainWindow::settingsRequested);
+    file->addSeparator();
+    m_quitAction = file->addAction(QStringLiteral("Quit Lumeran"));
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    connect(m_quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void MainWindow::buildToolbar() {
+    auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    toolbar->setIconSize(QSize(18, 18));
+
+    m_sidebarButton =
+        toolbarButton({}, QStringLiteral("sidebar.left"), QStringLiteral("Toggle Sidebar"), this);
+    m_sidebarButton->setProperty("autoRaise", true);
+    connect(m_sidebarButton, &QAbstractButton::clicked, this, &MainWindow::toggleSidebar);
+    toolbar->addWidget(m_sidebarButton);
+
+    auto* leading = new QWidget(toolbar);
+    leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(leading);
+
+    m_screenshotButton = toolbarButton(QStringLiteral("Screenshot"), QStringLiteral("camera.fill"),
+                                       QStringLiteral("Take Screenshot"), this);
+    connect(m_screenshotButton, &QAbstractButton::clicked, this, &MainWindow::takeRegionScreenshot);
+    toolbar->addWidget(m_screenshotButton);
+
+    m_recordButton = toolbarButton(QStringLiteral("Record"), QStringLiteral("video.fill"),
+                                   QStringLiteral("Record Screen"), this);
+    m_recordButton->setIcon(
+        Symbols::pixmap(QStringLiteral("video.fill"), QSize(18, 18), QColor(0xe0, 0x38, 0x2f)));
+    m_recordButton->setStyleSheet(QStringLiteral("QToolButton { color: #c62a22; }"));
+    connect(m_recordButton, &QAbstractButton::clicked, this, &MainWindow::showRecordingSetup);
+    toolbar->addWidget(m_recordButton);
+
+    auto* trailing = new QWidget(toolbar);
+    trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(trailing);
+
+    m_searchField = new QLineEdit(toolbar);
+    m_searchField->setPlaceholderText(QStringLiteral("Search"));
+    m_searchField->setAccessibleName(QStringLiteral("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFixedWidth(searchFieldWidth);
+    connect(m_searchField, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    toolbar->addWidget(m_searchField);
+}
+
+void MainWindow::buildColumns() {
+    m_columns = new QSplitter(Qt::Horizontal, this);
+    m_columns->setChildrenCollapsible(false);
+
+    auto* centre = new QWidget(m_columns);
+    auto* layout = new QVBoxLayout(centre);
+    m_centreTitle = new QLabel(centreTitle(), centre);
+    QFont font = m_centreTitle->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    font.setBold(true);
+    m_centreTitle->setFont(font);
+    layout->addWidget(m_centreTitle);
+    layout->addStretch(1);
+    m_columns->addWidget(centre);
+    m_columns->setStretchFactor(0, 1);
+    setCentralWidget(m_columns);
+}
+
+OverlayWindowController* MainWindow::overlayController() const {
+    return m_overlayController;
+}
+
+RecordingSetupView* MainWindow::recordingSetup() const {
+    return m_recordingSetup;
+}
+
+QString MainWindow::centreTitle() const {
+    return QStringLiteral("All Captures");
+}
+
+void MainWindow::toggleSidebar() {
+    if (m_sidebarColumn)
+        m_sidebarColumn->setVisible(!m_sidebarColumn->isVisible());
+}
+
+void MainWindow::searchTextChanged(const QString& text) {
+    // Every keystroke narrows or widens the library at once.
+    m_libraryViewModel->setSearchQuery(text);
+    m_libraryViewModel->fetchCaptures();
+}
+
+void MainWindow::takeRegionScreenshot() {
+    Console::line(QStringLiteral("Screenshot button tapped!"));
+    delete m_overlayController.data();
+    auto* controller = new OverlayWindowController(m_services.capture);
+    controller->setParent(this);
+    m_overlayController = controller;
+    QPointer<MainWindow> self(this);
+    QPointer<OverlayWindowController> guarded(controller);
+    controller->show([self, guarded](std::optional<QRectF> rect) {
+        if (!self || !guarded)
+            return;
+        self->overlayFinished(rect, guarded->frozenScreens());
+    });
+}
+
+void MainWindow::overlayFinished(std::optional<QRectF> rect, const FrozenScreens& frozen) {
+    // The controller is done: it goes once its own completion has returned.
+    if (m_overlayController)
+        m_overlayController->deleteLater();
+    m_overlayController = nullptr;
+    if (!rect)
+        return;
+    // On its own turn of the event loop, dropped if the window closes first.
+    QTimer::singleShot(0, this, [this, rect = *rect, frozen] { captureAndSave(rect, frozen); });
+}
+
+void MainWindow::captureAndSave(const QRectF& rect, const FrozenScreens& frozen) {
+    CaptureItem item;
+    try {
+        // Cropped from the frames the overlay showed, so the overlay itself is never captured.
+        const QImage image = m_services.capture.captureRegion(rect, std::nullopt,
+                                                              frozen.isEmpty() ? nullptr : &frozen);
+        item = m_services.storage.save(image, CaptureType::screenshot);
+    } catch (...) {
+        Console::line(QStringLiteral("Screenshot failed: ") +
+                      plainErrorDescription(std::current_exception()));
+        return;
+    }
+    m_lastCaptureItem = item;
+    try {
+        m_services.persistence.addCapture(item);
+    } catch (const StoreError&) {
+        // The record stays pending in the view context, so the library shows it anyway; one
+        // more try says why it could not be written.
+        m_services.persistence.saveReportingFailure();
+    }
+    m_libraryViewModel->fetchCaptures();
+}
+
+void MainWindow::showRecordingSetup() {
+    Console::line(QStringLiteral("Record button tapped!"));
+    if (m_recordingSetup) {
+        m_recordingSetup->raise();
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    auto* sheet = new RecordingSetupView(
+        [self](const RecordingConfiguration& config) {
+            if (self)
+                self->startRecording(config);
+        },
+        m_services.capture, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_recordingSetup = sheet;
+    sheet->open();
+}
+
+void MainWindow::startRecording(const RecordingConfiguration& config) {
+    m_services.recorder.startRecording(config, this, [](std::exception_ptr error) {
+        if (error)
+            Console::line(QStringLiteral("Recording failed to start: ") +
+                          plainErrorDescription(error));
+    });
 }
