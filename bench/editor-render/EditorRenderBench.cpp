@@ -185,8 +185,8 @@ void writeMvg(const QList<Annotation>& annotations, const QString& path) {
     }
 }
 
-void BM_RenderThousandMixed(benchmark::State& state) {
-    const QList<Annotation> annotations = mixedAnnotations(1000);
+// One repaint per iteration: a white 1920 x 1080 image, then every annotation.
+void renderEachIteration(benchmark::State& state, const QList<Annotation>& annotations) {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -197,21 +197,16 @@ void BM_RenderThousandMixed(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void BM_RenderThousandMixed(benchmark::State& state) {
+    renderEachIteration(state, mixedAnnotations(1000));
+}
 BENCHMARK(BM_RenderThousandMixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same pass with 1,000 annotations of one kind (the order of AnnotationKind::Case), to see
 // where the time goes.
 void BM_RenderThousandOfOneKind(benchmark::State& state) {
-    const QList<Annotation> annotations = mixedAnnotations(1000, int(state.range(0)));
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        for (const Annotation& annotation : annotations)
-            AnnotationRenderer::render(annotation, painter);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    renderEachIteration(state, mixedAnnotations(1000, int(state.range(0))));
 }
 BENCHMARK(BM_RenderThousandOfOneKind)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
