@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QTextOption>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -66,10 +68,20 @@ QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::Flat
     return pen;
 }
 
-void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color) {
-    QPainterPath filled = path;
-    filled.setFillRule(Qt::WindingFill);
-    painter.fillPath(filled, color);
+// Drawing goes through the painter's own stroker and fill (drawPath with a pen or a brush),
+// which is several times faster than QPainter::strokePath's outline of the stroke. Each call
+// is blended on its own, so opacity applies to the fill and to the stroke separately.
+void fillPath(QPainter& painter, QPainterPath path, const QColor& color) {
+    path.setFillRule(Qt::WindingFill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(path);
+}
+
+void strokePath(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
 }
 
 QRectF boundsOf(const Annotation& annotation) {
@@ -97,31 +109,60 @@ QFont namedFont(const AnnotationStyle& style, const QPainter& painter) {
     return fontInPoints(font, AnnotationRenderer::drawableFontSize(style.fontSize), painter);
 }
 
+// Wrapped at the rectangle's width from its top-left corner. Only lines that fit whole are
+// drawn, so no half line shows at the bottom; a first line taller than the rectangle is cut.
 void drawTextIn(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                 const QColor& color) {
     if (rect.isEmpty() || text.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setFont(font);
-    painter.setPen(color);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.drawText(rect, text, option);
+    QTextLayout layout(text, font, painter.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int fitting = 0;
+    double top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+        if (fitting > 0 && top > rect.height())
+            break;
+        ++fitting;
+    }
+    layout.endLayout();
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(color);
+    for (int i = 0; i < fitting; ++i)
+        layout.lineAt(i).draw(&painter, rect.topLeft());
     painter.restore();
 }
 
 void drawTextCentred(QPainter& painter, const QPointF& centre, const QString& text,
                      const QFont& font, const QColor& color) {
-    painter.save();
+    // A box far larger than any label, centred on the point: AlignCenter then centres the text
+    // on it without measuring.
+    constexpr double reach = 10000;
     painter.setFont(font);
     painter.setPen(color);
-    const QFontMetricsF metrics(font, painter.device());
-    const QRectF box(centre.x() - metrics.horizontalAdvance(text) / 2 - 1,
-                     centre.y() - metrics.height() / 2, metrics.horizontalAdvance(text) + 2,
-                     metrics.height());
-    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
-    painter.restore();
+    painter.drawText(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach),
+                     Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+// The platform's fonts are looked up once: each look-up asks the platform theme.
+const QFont& badgeFont() {
+    static const QFont font = [] {
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        bold.setBold(true);
+        return bold;
+    }();
+    return font;
+}
+
+const QFont& captionFont() {
+    static const QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    return font;
 }
 
 void renderArrow(const AnnotationKind::Arrow& arrow, const AnnotationStyle& style,
@@ -135,7 +176,7 @@ void renderArrow(const AnnotationKind::Arrow& arrow, const AnnotationStyle& styl
         shaft.quadTo(QPointF((start.x() + end.x()) * 0.5, start.y() - kCurveControlRise), end);
     else
         shaft.lineTo(end);
-    painter.strokePath(shaft, strokePen(color, width));
+    strokePath(painter, shaft, strokePen(color, width));
 
     if (arrow.headStyle == ArrowHeadStyle::none)
         return;
@@ -152,15 +193,16 @@ void renderArrow(const AnnotationKind::Arrow& arrow, const AnnotationStyle& styl
         head.closeSubpath();
         fillPath(painter, head, color);
     } else {
-        painter.strokePath(head, strokePen(color, width));
+        strokePath(painter, head, strokePen(color, width));
     }
 }
 
 void renderShape(const QPainterPath& path, const AnnotationStyle& style, QPainter& painter) {
     if (style.fillColor)
         fillPath(painter, path, style.fillColor->color());
-    painter.strokePath(path, strokePen(style.strokeColor.color(), strokeWidthOf(style), Qt::FlatCap,
-                                       Qt::MiterJoin, style.isDashed));
+    strokePath(painter, path,
+               strokePen(style.strokeColor.color(), strokeWidthOf(style), Qt::FlatCap,
+                         Qt::MiterJoin, style.isDashed));
 }
 
 void renderRectangle(const Annotation& annotation, QPainter& painter) {
@@ -185,8 +227,9 @@ void renderLine(const QList<QPointF>& points, const AnnotationStyle& style, QPai
     QPainterPath path(points.first());
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points.at(i));
-    painter.strokePath(path, strokePen(style.strokeColor.color(), strokeWidthOf(style),
-                                       Qt::RoundCap, Qt::RoundJoin, style.isDashed));
+    strokePath(painter, path,
+               strokePen(style.strokeColor.color(), strokeWidthOf(style), Qt::RoundCap,
+                         Qt::RoundJoin, style.isDashed));
 }
 
 void renderText(const QString& content, const Annotation& annotation, QPainter& painter) {
@@ -201,7 +244,7 @@ void renderCallout(const AnnotationKind::Callout& callout, const Annotation& ann
     const QColor stroke = style.strokeColor.color();
     const QPainterPath background = roundedRect(rect, kCalloutCornerRadius);
     fillPath(painter, background, style.fillColor ? style.fillColor->color() : kPaleYellow);
-    painter.strokePath(background, strokePen(stroke, strokeWidthOf(style)));
+    strokePath(painter, background, strokePen(stroke, strokeWidthOf(style)));
 
     if (callout.stepNumber) {
         const QRectF badge(rect.left() - kBadgeSize / 2, rect.top() - kBadgeSize / 2, kBadgeSize,
@@ -209,10 +252,8 @@ void renderCallout(const AnnotationKind::Callout& callout, const Annotation& ann
         QPainterPath circle;
         circle.addEllipse(badge);
         fillPath(painter, circle, stroke);
-        QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        bold.setBold(true);
         drawTextCentred(painter, badge.center(), QString::number(*callout.stepNumber),
-                        fontInPoints(bold, kBadgeFontSize, painter), Qt::white);
+                        fontInPoints(badgeFont(), kBadgeFontSize, painter), Qt::white);
     }
     drawTextIn(painter, rect.adjusted(kCalloutInset, kCalloutInset, -kCalloutInset, -kCalloutInset),
                callout.content, namedFont(style, painter), stroke);
@@ -227,7 +268,7 @@ void renderBlurPlaceholder(const Annotation& annotation, QPainter& painter) {
     QPainterPath path;
     path.addRect(boundsOf(annotation));
     fillPath(painter, path, kStandardGreyHalf);
-    painter.strokePath(path, strokePen(kStandardGrey, 1));
+    strokePath(painter, path, strokePen(kStandardGrey, 1));
 }
 
 // Parsed symbol artwork, kept for the process: parsing an SVG per stamp per frame would
@@ -256,10 +297,9 @@ void renderMagnifyPlaceholder(double zoomLevel, const Annotation& annotation, QP
     const QColor stroke = annotation.style.strokeColor.color();
     QPainterPath ring;
     ring.addEllipse(rect);
-    painter.strokePath(ring, strokePen(stroke, kMagnifierRingWidth));
-    const QFont caption = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    strokePath(painter, ring, strokePen(stroke, kMagnifierRingWidth));
     drawTextCentred(painter, rect.center(), AnnotationRenderer::magnifierLabel(zoomLevel),
-                    fontInPoints(caption, kCaptionFontSize, painter), stroke);
+                    fontInPoints(captionFont(), kCaptionFontSize, painter), stroke);
 }
 
 void renderFillPlaceholder(const CodableColor& color, const Annotation& annotation,

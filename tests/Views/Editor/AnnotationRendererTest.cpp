@@ -299,3 +299,26 @@ TEST(AnnotationRenderer, NumbersThatAreNotFiniteDrawWithoutFault) {
         draw({make(K::Line{{QPointF(50, 50)}}, QRectF(45, 45, 10, 10), stroked(kRed, 10))});
     EXPECT_TRUE(isWhite(at(single, 50, 50)));
 }
+
+TEST(AnnotationRenderer, TextDrawsOnlyTheLinesThatFitWhole) {
+    // Two and a half lines of height: the third line is left out, not cut through.
+    AnnotationStyle style = stroked(kRed, 1);
+    style.fontSize = 20;
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QFont font(style.fontName);
+    font.setPointSizeF(20 * 72.0 / probe.logicalDpiY());
+    const double lineHeight = QFontMetricsF(font, &probe).height();
+    const QRectF bounds(20, 20, 150, std::floor(lineHeight * 2.5));
+    const QImage image =
+        draw({make(K::Text{QStringLiteral("Mmmm Mmmm Mmmm Mmmm Mmmm Mmmm Mmmm")}, bounds, style)});
+    int thirdLine = 0;
+    for (int y = int(20 + lineHeight * 2); y < int(bounds.bottom()); ++y)
+        for (int x = 20; x < 170; ++x)
+            thirdLine += isWhite(at(image, x, y)) ? 0 : 1;
+    EXPECT_EQ(thirdLine, 0);
+    int secondLine = 0;
+    for (int y = int(20 + lineHeight); y < int(20 + lineHeight * 2); ++y)
+        for (int x = 20; x < 170; ++x)
+            secondLine += isWhite(at(image, x, y)) ? 0 : 1;
+    EXPECT_GT(secondLine, 20);
+}
