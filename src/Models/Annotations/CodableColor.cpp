@@ -7,10 +7,14 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
+// NaN passes std::clamp unchanged and would reach QColor's float-to-integer conversion.
 float channel(double value) {
+    if (std::isnan(value))
+        return 0;
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 

@@ -42,6 +42,22 @@ TEST(CodableColor, KeepsOutOfRangeValuesAndNamesItsConstants) {
     EXPECT_EQ(CodableColor::white(), (CodableColor{1, 1, 1, 1}));
 }
 
+TEST(CodableColor, PaintsNumbersThatAreNotFiniteAsAValidColour) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        CodableColor color;
+        QColor painted;
+    };
+    for (const Case& c : {Case{{nan, 0, 0, 1}, QColor::fromRgbF(0, 0, 0, 1)},
+                          Case{{1, nan, 1, nan}, QColor::fromRgbF(1, 0, 1, 0)},
+                          Case{{inf, -inf, 0.5, inf}, QColor::fromRgbF(1, 0, 0.5, 1)}}) {
+        const QColor painted = c.color.color();
+        EXPECT_TRUE(painted.isValid());
+        EXPECT_EQ(painted, c.painted);
+    }
+}
+
 TEST(Annotation, BoundsAreTheStoredRectangle) {
     Annotation annotation = makeAnnotation();
     EXPECT_EQ(annotation.bounds(), QRectF(QPointF(10, 20), QPointF(40, 60)));
