@@ -10,6 +10,11 @@
 #include "Services/Storage/StorageService.h"
 #include "ViewModels/LibraryViewModel.h"
 #include "Views/Capture/OverlayWindowController.h"
+#include "Views/Components/InspectorPanel.h"
+#include "Views/Components/SegmentedPicker.h"
+#include "Views/Library/LibraryGrid.h"
+#include "Views/Library/LibraryList.h"
+#include "Views/Library/LibrarySidebar.h"
 #include "Views/Recording/RecordingSetupView.h"
 
 #include <QAction>
@@ -18,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +33,7 @@ namespace {
 
 constexpr QSize minimumWindowSize(900, 600);
 constexpr int searchFieldWidth = 160;
+constexpr int displayModePickerWidth = 80;
 
 QToolButton* toolbarButton(const QString& text, const QString& symbol, const QString& help,
                            QWidget* parent) {
@@ -104,6 +111,8 @@ void MainWindow::buildToolbar() {
 
     m_screenshotButton = toolbarButton(QStringLiteral("Screenshot"), QStringLiteral("camera.fill"),
                                        QStringLiteral("Take Screenshot"), this);
+    // Bordered, unlike the plain sidebar toggle.
+    m_screenshotButton->setProperty("autoRaise", false);
     connect(m_screenshotButton, &QAbstractButton::clicked, this, &MainWindow::takeRegionScreenshot);
     toolbar->addWidget(m_screenshotButton);
 
@@ -111,13 +120,28 @@ void MainWindow::buildToolbar() {
                                    QStringLiteral("Record Screen"), this);
     m_recordButton->setIcon(
         Symbols::pixmap(QStringLiteral("video.fill"), QSize(18, 18), QColor(0xe0, 0x38, 0x2f)));
-    m_recordButton->setStyleSheet(QStringLiteral("QToolButton { color: #c62a22; }"));
+    m_recordButton->setProperty("autoRaise", false);
+    QPalette red = m_recordButton->palette();
+    red.setColor(QPalette::ButtonText, QColor(0xc6, 0x2a, 0x22));
+    m_recordButton->setPalette(red);
     connect(m_recordButton, &QAbstractButton::clicked, this, &MainWindow::showRecordingSetup);
     toolbar->addWidget(m_recordButton);
 
     auto* trailing = new QWidget(toolbar);
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(trailing);
+
+    QList<SegmentedPicker::Segment> modes;
+    for (DisplayMode mode : DisplayModes::allCases())
+        modes.append({{}, Symbols::icon(DisplayModes::icon(mode)), {}});
+    m_displayModePicker = new SegmentedPicker(modes, toolbar);
+    m_displayModePicker->setToolTip(QStringLiteral("Toggle View Mode"));
+    m_displayModePicker->setAccessibleName(QStringLiteral("Display Mode"));
+    m_displayModePicker->setFixedWidth(displayModePickerWidth);
+    m_displayModePicker->setCurrentIndex(int(DisplayModes::allCases().indexOf(m_displayMode)));
+    connect(m_displayModePicker, &SegmentedPicker::currentIndexChanged, this,
+            [this](int index) { setDisplayMode(DisplayModes::allCases().value(index)); });
+    toolbar->addWidget(m_displayModePicker);
 
     m_searchField = new QLineEdit(toolbar);
     m_searchField->setPlaceholderText(QStringLiteral("Search"));
@@ -132,17 +156,43 @@ void MainWindow::buildColumns() {
     m_columns = new QSplitter(Qt::Horizontal, this);
     m_columns->setChildrenCollapsible(false);
 
+    m_sidebar = new LibrarySidebar(m_services.persistence, m_columns);
+    m_sidebar->setSelection(m_selectedSidebarItem);
+    m_sidebar->setMinimumWidth(180);
+    connect(m_sidebar, &LibrarySidebar::selectionChanged, this,
+            &MainWindow::sidebarSelectionChanged);
+    m_columns->addWidget(m_sidebar);
+
     auto* centre = new QWidget(m_columns);
     auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_centreTitle = new QLabel(centreTitle(), centre);
+    m_centreTitle->setContentsMargins(16, 10, 16, 4);
     QFont font = m_centreTitle->font();
     font.setPointSizeF(font.pointSizeF() * 1.4);
     font.setBold(true);
     m_centreTitle->setFont(font);
     layout->addWidget(m_centreTitle);
-    layout->addStretch(1);
+    // Opening a capture is not offered yet: a double click does nothing.
+    const auto openCapture = [](CDCapture*) {};
+    m_centreStack = new QStackedWidget(centre);
+    m_grid = new LibraryGrid(*m_libraryViewModel, openCapture, m_centreStack);
+    m_list = new LibraryList(*m_libraryViewModel, openCapture, m_centreStack);
+    m_centreStack->addWidget(m_grid);
+    m_centreStack->addWidget(m_list);
+    layout->addWidget(m_centreStack, 1);
     m_columns->addWidget(centre);
-    m_columns->setStretchFactor(0, 1);
+
+    // The inspector has no editor here, so it always shows the library details.
+    m_inspector = new InspectorPanel(nullptr, m_columns);
+    m_inspector->setMinimumWidth(220);
+    m_columns->addWidget(m_inspector);
+
+    m_columns->setStretchFactor(0, 0);
+    m_columns->setStretchFactor(1, 1);
+    m_columns->setStretchFactor(2, 0);
+    m_columns->setSizes({220, 700, 260});
     setCentralWidget(m_columns);
 }
 
@@ -154,13 +204,62 @@ RecordingSetupView* MainWindow::recordingSetup() const {
     return m_recordingSetup;
 }
 
+QWidget* MainWindow::centreView() const {
+    return m_centreStack->currentWidget();
+}
+
 QString MainWindow::centreTitle() const {
-    return QStringLiteral("All Captures");
+    return m_selectedSidebarItem ? m_selectedSidebarItem->label() : QStringLiteral("All Captures");
 }
 
 void MainWindow::toggleSidebar() {
-    if (m_sidebarColumn)
-        m_sidebarColumn->setVisible(!m_sidebarColumn->isVisible());
+    m_sidebar->setVisible(!m_sidebar->isVisible());
+}
+
+void MainWindow::sidebarSelectionChanged(const std::optional<SidebarItem>& item) {
+    // The sidebar signals only a different item, so choosing the same one again fetches nothing.
+    m_selectedSidebarItem = item;
+    m_centreTitle->setText(centreTitle());
+    updateFilter(item);
+}
+
+void MainWindow::updateFilter(const std::optional<SidebarItem>& item) {
+    using Filter = LibraryViewModel::FilterType;
+    m_libraryViewModel->setSelectedFolderID({});
+    m_libraryViewModel->setSelectedTagID({});
+    Filter filter = Filter::all;
+    if (item) {
+        switch (item->kind()) {
+        case SidebarItem::Kind::recent:
+        case SidebarItem::Kind::allCaptures:
+            break;
+        case SidebarItem::Kind::favorites:
+            filter = Filter::favorites;
+            break;
+        case SidebarItem::Kind::screenshots:
+            filter = Filter::screenshots;
+            break;
+        case SidebarItem::Kind::recordings:
+            filter = Filter::recordings;
+            break;
+        case SidebarItem::Kind::folder:
+            m_libraryViewModel->setSelectedFolderID(item->uuid());
+            break;
+        case SidebarItem::Kind::tag:
+            m_libraryViewModel->setSelectedTagID(item->uuid());
+            break;
+        }
+    }
+    m_libraryViewModel->setFilterType(filter);
+    m_libraryViewModel->fetchCaptures();
+}
+
+void MainWindow::setDisplayMode(DisplayMode mode) {
+    if (mode == m_displayMode)
+        return;
+    m_displayMode = mode;
+    m_centreStack->setCurrentWidget(mode == DisplayMode::list ? static_cast<QWidget*>(m_list)
+                                                              : m_grid);
 }
 
 void MainWindow::searchTextChanged(const QString& text) {

@@ -3,6 +3,8 @@
 #include "Models/CaptureItem.h"
 #include "Models/RecordingConfiguration.h"
 #include "Services/Capture/FrozenScreen.h"
+#include "Views/Components/DisplayMode.h"
+#include "Views/Library/SidebarItem.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,6 +13,10 @@
 #include <optional>
 
 class CaptureService;
+class InspectorPanel;
+class LibraryGrid;
+class LibraryList;
+class LibrarySidebar;
 class LibraryViewModel;
 class OverlayWindowController;
 class PersistenceController;
@@ -20,7 +26,9 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class RecordingService;
+class QStackedWidget;
 class RecordingSetupView;
+class SegmentedPicker;
 class StorageService;
 
 // The main window: the library's sidebar, its captures as a grid or a list, and the inspector
@@ -45,7 +53,10 @@ public:
     ~MainWindow() override;
 
     LibraryViewModel& libraryViewModel() { return *m_libraryViewModel; }
-    // The centre column's title.
+    // The sidebar's selection, which decides the library's filter.
+    std::optional<SidebarItem> selectedSidebarItem() const { return m_selectedSidebarItem; }
+    DisplayMode displayMode() const { return m_displayMode; }
+    // The centre column's title: the sidebar selection's label, else "All Captures".
     QString centreTitle() const;
     // The saved capture of the last screenshot that worked.
     const std::optional<CaptureItem>& lastCaptureItem() const { return m_lastCaptureItem; }
@@ -54,9 +65,17 @@ public:
     // The recording setup while it is shown.
     RecordingSetupView* recordingSetup() const;
 
+    LibrarySidebar* sidebar() const { return m_sidebar; }
+    LibraryGrid* grid() const { return m_grid; }
+    LibraryList* list() const { return m_list; }
+    // The grid or the list, whichever the display mode shows.
+    QWidget* centreView() const;
+    InspectorPanel* inspector() const { return m_inspector; }
+
     QAbstractButton* sidebarButton() const { return m_sidebarButton; }
     QAbstractButton* screenshotButton() const { return m_screenshotButton; }
     QAbstractButton* recordButton() const { return m_recordButton; }
+    SegmentedPicker* displayModePicker() const { return m_displayModePicker; }
     QLineEdit* searchField() const { return m_searchField; }
     QAction* newWindowAction() const { return m_newWindowAction; }
     QAction* settingsAction() const { return m_settingsAction; }
@@ -72,6 +91,9 @@ private:
     void buildMenuBar();
     void buildColumns();
     void toggleSidebar();
+    void sidebarSelectionChanged(const std::optional<SidebarItem>& item);
+    void updateFilter(const std::optional<SidebarItem>& item);
+    void setDisplayMode(DisplayMode mode);
     void searchTextChanged(const QString& text);
     void takeRegionScreenshot();
     void overlayFinished(std::optional<QRectF> rect, const FrozenScreens& frozen);
@@ -81,6 +103,8 @@ private:
 
     Services m_services;
     std::unique_ptr<LibraryViewModel> m_libraryViewModel;
+    std::optional<SidebarItem> m_selectedSidebarItem = SidebarItem::allCaptures();
+    DisplayMode m_displayMode = DisplayMode::grid;
     std::optional<CaptureItem> m_lastCaptureItem;
     QPointer<OverlayWindowController> m_overlayController;
     QPointer<RecordingSetupView> m_recordingSetup;
@@ -88,11 +112,16 @@ private:
     QAbstractButton* m_sidebarButton = nullptr;
     QAbstractButton* m_screenshotButton = nullptr;
     QAbstractButton* m_recordButton = nullptr;
+    SegmentedPicker* m_displayModePicker = nullptr;
     QLineEdit* m_searchField = nullptr;
     QAction* m_newWindowAction = nullptr;
     QAction* m_settingsAction = nullptr;
     QAction* m_quitAction = nullptr;
     QSplitter* m_columns = nullptr;
-    QWidget* m_sidebarColumn = nullptr;
+    LibrarySidebar* m_sidebar = nullptr;
     QLabel* m_centreTitle = nullptr;
+    QStackedWidget* m_centreStack = nullptr;
+    LibraryGrid* m_grid = nullptr;
+    LibraryList* m_list = nullptr;
+    InspectorPanel* m_inspector = nullptr;
 };

@@ -27,6 +27,12 @@ SegmentedPicker::SegmentedPicker(const QList<Segment>& segments, QWidget* parent
         m_group->addButton(button, int(i));
         layout->addWidget(button);
     }
+    // The chosen segment stands out in the selection colour, as a segmented control's does.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(mid); background: palette(button);"
+        " padding: 3px 8px; }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); }"));
     if (QAbstractButton* first = m_group->button(0))
         first->setChecked(true);
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {

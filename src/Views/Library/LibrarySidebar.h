@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Views/Library/SheetForm.h"
 #include "Views/Library/SidebarItem.h"
 
 #include <QHash>
@@ -19,7 +20,6 @@ class QAbstractButton;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
-class SheetForm;
 
 // The library's left column: the smart folders, the top-level folders with their subfolders,
 // and the tags. Selecting a row writes its item into `selection`. Folders and tags follow the

@@ -23,6 +23,8 @@ namespace {
 
 constexpr QSize sheetSize(450, 600);
 constexpr int groupSpacing = 20;
+// Wide enough for the longest row label, "Resolution", so the controls line up.
+constexpr int rowLabelWidth = 80;
 constexpr int frameRates[] = {30, 60};
 constexpr int delays[] = {0, 3, 5, 10};
 
@@ -40,6 +42,7 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(label, row);
     text->setBuddy(control);
+    text->setMinimumWidth(rowLabelWidth);
     layout->addWidget(text);
     layout->addWidget(control, 1);
     return row;

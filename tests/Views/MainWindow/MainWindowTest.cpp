@@ -6,11 +6,19 @@
 #include "Services/Recording/RecordingService.h"
 #include "Services/Storage/AppPaths.h"
 #include "Services/Storage/CDCapture.h"
+#include "Services/Storage/CDFolder.h"
+#include "Services/Storage/CDTag.h"
 #include "Services/Storage/PersistenceController.h"
 #include "Services/Storage/StorageService.h"
 #include "ViewModels/LibraryViewModel.h"
 #include "Views/Capture/OverlayWindow.h"
 #include "Views/Capture/OverlayWindowController.h"
+#include "Views/Components/InspectorPanel.h"
+#include "Views/Components/LibraryDetailsPanel.h"
+#include "Views/Components/SegmentedPicker.h"
+#include "Views/Library/LibraryGrid.h"
+#include "Views/Library/LibraryList.h"
+#include "Views/Library/LibrarySidebar.h"
 #include "Views/Recording/RecordingSetupView.h"
 #include "support/TestEnvironment.h"
 
@@ -39,11 +47,20 @@ namespace {
 class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        work = persistence.createFolder(QStringLiteral("Work"));
+        bug = persistence.createTag(QStringLiteral("Bug"), QStringLiteral("red"));
+        // Capture 1: a favourite screenshot in Work; 2: a recording tagged Bug; 3: a screenshot.
         for (int day = 1; day <= 3; ++day) {
             auto* capture = persistence.viewContext()->insert<CDCapture>(CDCapture::Entity);
             capture->setId(QUuid::createUuid());
             capture->setTitle(QStringLiteral("Capture %1").arg(day));
             capture->setCreatedAt(QDateTime::fromSecsSinceEpoch(1766000000 + day * 86400));
+            capture->setType(day == 2 ? QStringLiteral("recording") : QStringLiteral("screenshot"));
+            capture->setIsFavorite(day == 1);
+            if (day == 1)
+                capture->setFolder(work);
+            if (day == 2)
+                capture->addTag(bug);
         }
         persistence.save();
     }
@@ -107,6 +124,8 @@ protected:
     RecordingService recorder{backend};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QSignalSpy> fetches;
+    CDFolder* work = nullptr;
+    CDTag* bug = nullptr;
 };
 
 } // namespace
@@ -124,6 +143,102 @@ TEST_F(MainWindowTest, ANewWindowShowsAllCapturesNewestFirstAfterItsOneFetch) {
     EXPECT_GE(shown.height(), 600);
     EXPECT_EQ(shown.minimumSize(), QSize(900, 600));
     EXPECT_EQ(shown.windowTitle(), QStringLiteral("Lumeran"));
+
+    // Sidebar, grid and inspector side by side, the inspector with the library details.
+    EXPECT_EQ(shown.centreView(), shown.grid());
+    EXPECT_EQ(shown.displayMode(), DisplayMode::grid);
+    for (QWidget* column : {static_cast<QWidget*>(shown.sidebar()), shown.centreView(),
+                            static_cast<QWidget*>(shown.inspector())})
+        EXPECT_TRUE(column->isVisible());
+    EXPECT_LT(shown.sidebar()->geometry().right(), shown.centreView()->mapTo(&shown, QPoint()).x());
+    EXPECT_TRUE(shown.inspector()->libraryDetails()->isVisible());
+    EXPECT_EQ(shown.grid()->shownCaptures().size(), 3);
+}
+
+TEST_F(MainWindowTest, SidebarSelectionsSetTheFilterAndFetchOnce) {
+    using Filter = LibraryViewModel::FilterType;
+    struct Case {
+        std::optional<SidebarItem> item;
+        Filter filter;
+        bool folder;
+        bool tag;
+        QString title;
+        QStringList shown;
+    };
+    MainWindow& shown = open();
+    const Case cases[] = {
+        {SidebarItem::folder(*work->id()), Filter::all, true, false, "Folder", {"Capture 1"}},
+        // Leaving a folder for a smart folder clears the folder condition.
+        {SidebarItem::favorites(), Filter::favorites, false, false, "Favorites", {"Capture 1"}},
+        {SidebarItem::tag(*bug->id()), Filter::all, false, true, "Tag", {"Capture 2"}},
+        {SidebarItem::screenshots(),
+         Filter::screenshots,
+         false,
+         false,
+         "Screenshots",
+         {"Capture 3", "Capture 1"}},
+        {SidebarItem::recordings(), Filter::recordings, false, false, "Recordings", {"Capture 2"}},
+        {SidebarItem::recent(),
+         Filter::all,
+         false,
+         false,
+         "Recent",
+         {"Capture 3", "Capture 2", "Capture 1"}},
+        {std::nullopt,
+         Filter::all,
+         false,
+         false,
+         "All Captures",
+         {"Capture 3", "Capture 2", "Capture 1"}},
+        {SidebarItem::allCaptures(),
+         Filter::all,
+         false,
+         false,
+         "All Captures",
+         {"Capture 3", "Capture 2", "Capture 1"}},
+    };
+    int expectedFetches = 0;
+    for (const Case& c : cases) {
+        const std::string name = c.title.toStdString();
+        shown.sidebar()->setSelection(c.item);
+        EXPECT_EQ(fetches->count(), ++expectedFetches) << name;
+        // The same item again changes nothing and fetches nothing.
+        shown.sidebar()->setSelection(c.item);
+        EXPECT_EQ(fetches->count(), expectedFetches) << name;
+
+        EXPECT_EQ(shown.selectedSidebarItem(), c.item) << name;
+        EXPECT_EQ(shown.libraryViewModel().filterType(), c.filter) << name;
+        EXPECT_EQ(shown.libraryViewModel().selectedFolderID(), c.folder ? *work->id() : QUuid())
+            << name;
+        EXPECT_EQ(shown.libraryViewModel().selectedTagID(), c.tag ? *bug->id() : QUuid()) << name;
+        EXPECT_EQ(shown.centreTitle(), c.title);
+        EXPECT_EQ(titles(), c.shown) << name;
+    }
+}
+
+TEST_F(MainWindowTest, TheDisplayModePickerSwitchesGridAndListWithoutFetching) {
+    MainWindow& shown = open();
+    SegmentedPicker* picker = shown.displayModePicker();
+    EXPECT_EQ(picker->width(), 80);
+    EXPECT_EQ(picker->toolTip(), QStringLiteral("Toggle View Mode"));
+    ASSERT_EQ(picker->count(), 2);
+    picker->segment(1)->click();
+    EXPECT_EQ(shown.displayMode(), DisplayMode::list);
+    EXPECT_EQ(shown.centreView(), shown.list());
+    EXPECT_TRUE(shown.list()->isVisible());
+    EXPECT_EQ(shown.list()->shownCaptures().size(), 3);
+    picker->segment(0)->click();
+    EXPECT_EQ(shown.centreView(), shown.grid());
+    EXPECT_EQ(fetches->count(), 0);
+}
+
+TEST_F(MainWindowTest, TheSidebarToggleHidesAndShowsTheSidebar) {
+    MainWindow& shown = open();
+    shown.sidebarButton()->click();
+    EXPECT_FALSE(shown.sidebar()->isVisible());
+    EXPECT_TRUE(shown.centreView()->isVisible());
+    shown.sidebarButton()->click();
+    EXPECT_TRUE(shown.sidebar()->isVisible());
 }
 
 TEST_F(MainWindowTest, ToolbarControlsAndTheirHelp) {
@@ -255,6 +370,9 @@ TEST_F(MainWindowTest, AScreenshotIsSavedRecordedAndShownAfterOneFetch) {
     EXPECT_EQ(newest->fileURL(), item.fileURL.toLocalFile());
     EXPECT_EQ(newest->type(), QStringLiteral("screenshot"));
     EXPECT_EQ(newest->width(), 400);
+    // And its card is in the grid.
+    ASSERT_EQ(shown.grid()->shownCaptures().size(), 4);
+    EXPECT_EQ(shown.grid()->shownCaptures().first(), newest);
 
     // The record is in the store file, not only in memory.
     PersistenceController reopened;
