@@ -1,12 +1,17 @@
 // movie_writer_bench frames.raw out.mp4 count     writes `count` distinct frames as raw BGRA
 // movie_writer_bench --encode out.mp4 count [preset]   encodes them as fast as the writer takes
 // movie_writer_bench --paced out.mp4 seconds [preset]  offers 60 frames a second, counts refusals
+// movie_writer_bench --cpu-of key command...          runs a command, prints its processor time
 #include "Platform/MovieWriter/MovieWriter.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -52,6 +57,26 @@ std::vector<QImage> makeFrames() {
     return frames;
 }
 
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a command and prints the processor time it used, as `key`=seconds.
+int cpuOf(const char* key, char** command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::printf("%s=%.3f\n", key, cpuSeconds(RUSAGE_CHILDREN));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -77,6 +102,7 @@ int encode(const char* path, int count, const QString& preset) {
     }
     writer.startSession(MediaTime(0));
     const auto start = std::chrono::steady_clock::now();
+    const double cpuAtStart = cpuSeconds(RUSAGE_SELF);
     for (int i = 0; i < count; ++i) {
         while (!writer.isReadyForMoreVideo())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -85,8 +111,9 @@ int encode(const char* path, int count, const QString& preset) {
     }
     if (!writer.finish())
         return 1;
-    std::printf("lumeran_encode_s=%.3f\nlumeran_fps=%.1f\n", secondsSince(start),
-                count / secondsSince(start));
+    const double wall = secondsSince(start);
+    std::printf("lumeran_encode_s=%.3f\nlumeran_fps=%.1f\nlumeran_cpu_ms_per_frame=%.2f\n", wall,
+                count / wall, (cpuSeconds(RUSAGE_SELF) - cpuAtStart) * 1000 / count);
     return 0;
 }
 
@@ -121,6 +148,8 @@ int main(int argc, char** argv) {
         return encode(argv[2], std::atoi(argv[3]), preset);
     if (argc >= 4 && std::strcmp(argv[1], "--paced") == 0)
         return paced(argv[2], std::atof(argv[3]), preset);
+    if (argc >= 4 && std::strcmp(argv[1], "--cpu-of") == 0)
+        return cpuOf(argv[2], argv + 3);
     if (argc == 3)
         return writeRaw(argv[1], std::atoi(argv[2]));
     std::fprintf(stderr,

@@ -44,3 +44,18 @@ QImage FakeCaptureBackend::grab(const QRect& globalRect, bool showsCursor) {
     }
     return image;
 }
+
+std::unique_ptr<CaptureStream>
+FakeCaptureBackend::makeStream(const ContentFilter& filter,
+                               const StreamConfiguration& configuration) {
+    auto stream = std::make_unique<FakeCaptureStream>(filter, configuration, m_streamOptions);
+    m_streamRecords.append(stream->record());
+    m_liveStream = stream.get();
+    return stream;
+}
+
+FakeCaptureStream* FakeCaptureBackend::liveStream() const {
+    if (m_streamRecords.isEmpty() || !m_streamRecords.last()->alive)
+        return nullptr;
+    return m_liveStream;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScreenCapture/FakeCaptureStream.h"
 #include "Platform/ScreenCapture/ScreenCaptureBackend.h"
 
 #include <QColor>
@@ -19,6 +20,19 @@ public:
     QList<ShareableDisplay> displays() override { return m_displays; }
     QList<ShareableWindow> windows() override { return m_windows; }
 
+    std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter,
+                                              const StreamConfiguration& configuration) override;
+    bool capturesSystemAudio() const override { return true; }
+
+    // How the streams made from now on behave.
+    void setStreamOptions(const FakeCaptureStream::Options& options) { m_streamOptions = options; }
+    // Every stream made, oldest first, kept after the stream is gone.
+    QList<std::shared_ptr<FakeCaptureStream::Record>> streamRecords() const {
+        return m_streamRecords;
+    }
+    // The newest stream while it exists, else null.
+    FakeCaptureStream* liveStream() const;
+
     void setDisplays(const QList<ShareableDisplay>& displays) { m_displays = displays; }
     void setWindows(const QList<ShareableWindow>& windows) { m_windows = windows; }
     int grabCount() const { return m_grabCount; }
@@ -32,6 +46,9 @@ protected:
 private:
     QList<ShareableDisplay> m_displays;
     QList<ShareableWindow> m_windows;
+    FakeCaptureStream::Options m_streamOptions;
+    QList<std::shared_ptr<FakeCaptureStream::Record>> m_streamRecords;
+    FakeCaptureStream* m_liveStream = nullptr;
     int m_grabCount = 0;
     QList<QRect> m_grabbedRects;
     bool m_lastShowsCursor = false;

@@ -17,6 +17,11 @@ public:
     QString name() const override { return QStringLiteral("unavailable"); }
     QList<ShareableDisplay> displays() override { throw ScreenCaptureError(m_reason); }
     QList<ShareableWindow> windows() override { throw ScreenCaptureError(m_reason); }
+    std::unique_ptr<CaptureStream> makeStream(const ContentFilter&,
+                                              const StreamConfiguration&) override {
+        throw ScreenCaptureError(m_reason);
+    }
+    bool capturesSystemAudio() const override { return false; }
 
 protected:
     QImage grab(const QRect&, bool) override { throw ScreenCaptureError(m_reason); }

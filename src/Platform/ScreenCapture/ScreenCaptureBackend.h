@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScreenCapture/CaptureStream.h"
 #include "Platform/ScreenCapture/ShareableDisplay.h"
 #include "Platform/ScreenCapture/ShareableWindow.h"
 
@@ -28,6 +29,13 @@ public:
     // The area `sourceRect` (points of `display`, from its top-left corner) at `outputSize`.
     QImage captureImage(const ShareableDisplay& display, const QRectF& sourceRect,
                         const QSize& outputSize, bool showsCursor);
+
+    // A stream of `filter`'s content; it starts with startCapture(). Throws
+    // ScreenCaptureError when the platform cannot make one.
+    virtual std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter,
+                                                      const StreamConfiguration& configuration) = 0;
+    // Whether streams can carry the system's audio.
+    virtual bool capturesSystemAudio() const = 0;
 
 protected:
     // The pixels of `globalRect`, which lies within the root; RGB32.

@@ -1,8 +1,8 @@
 #include "Platform/ScreenCapture/X11CaptureBackend.h"
 
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
-
-#include <QPainter>
+#include "Platform/ScreenCapture/X11CaptureStream.h"
+#include "Platform/ScreenCapture/X11Cursor.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -47,8 +49,41 @@ QString textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom
                                    : QString::fromUtf8(data, length);
 }
 
-void detachShared(void* address) {
-    shmdt(address);
+struct Segment {
+    void* address = nullptr;
+    size_t size = 0;
+    uint32_t serverID = 0;
+};
+
+} // namespace
+
+// Shared-memory segments stay attached to the server and are reused once the image that
+// borrowed one is gone, so a grab touches no fresh pages on either side.
+struct X11CaptureBackend::SegmentPool {
+    std::mutex mutex;
+    std::vector<Segment> free;
+
+    ~SegmentPool() {
+        for (const Segment& segment : free)
+            shmdt(segment.address);
+    }
+};
+
+namespace {
+
+struct Loan {
+    std::weak_ptr<X11CaptureBackend::SegmentPool> pool;
+    Segment segment;
+};
+
+void returnSegment(void* info) {
+    std::unique_ptr<Loan> loan(static_cast<Loan*>(info));
+    if (auto pool = loan->pool.lock()) {
+        const std::lock_guard lock(pool->mutex);
+        pool->free.push_back(loan->segment);
+        return;
+    }
+    shmdt(loan->segment.address);
 }
 
 } // namespace
@@ -70,12 +105,15 @@ std::unique_ptr<X11CaptureBackend> X11CaptureBackend::open(const QString& displa
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<X11CaptureBackend>(new X11CaptureBackend(connection, it.data));
+    return std::unique_ptr<X11CaptureBackend>(new X11CaptureBackend(connection, it.data, display));
 }
 
-X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen)
+X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen,
+                                     QString displayName)
     : m_connection(connection)
-    , m_screen(screen) {
+    , m_screen(screen)
+    , m_displayName(std::move(displayName))
+    , m_segments(std::make_shared<SegmentPool>()) {
     if (auto shm = reply(xcb_shm_query_version_reply(m_connection,
                                                      xcb_shm_query_version(m_connection), nullptr)))
         m_sharedMemoryAvailable = true;
@@ -86,11 +124,26 @@ X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t*
 }
 
 X11CaptureBackend::~X11CaptureBackend() {
+    m_segments.reset();
     xcb_disconnect(m_connection);
 }
 
 void X11CaptureBackend::setSharedMemoryEnabled(bool enabled) {
     m_sharedMemory = enabled && m_sharedMemoryAvailable;
+}
+
+uint32_t X11CaptureBackend::rootWindow() const {
+    return m_screen->root;
+}
+
+std::unique_ptr<CaptureStream>
+X11CaptureBackend::makeStream(const ContentFilter& filter,
+                              const StreamConfiguration& configuration) {
+    // The stream grabs on a thread of its own, so it gets a connection of its own.
+    auto own = open(m_displayName);
+    if (!own)
+        throw ScreenCaptureError(QStringLiteral("The X server no longer answers"));
+    return std::make_unique<X11CaptureStream>(std::move(own), filter, configuration);
 }
 
 QRect X11CaptureBackend::rootRect() {
@@ -183,40 +236,58 @@ QImage X11CaptureBackend::grab(const QRect& rect, bool showsCursor) {
             QStringLiteral("Unsupported screen depth %1").arg(m_screen->root_depth));
     QImage image = m_sharedMemory ? grabShared(rect) : grabPlain(rect);
     if (showsCursor && m_xfixes)
-        drawCursor(image, rect);
+        X11Cursor::composite(m_connection, image, rect.topLeft());
     return image;
 }
 
 QImage X11CaptureBackend::grabShared(const QRect& rect) {
     const size_t size = size_t(rect.width()) * size_t(rect.height()) * 4;
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0)
-        return grabPlain(rect);
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return grabPlain(rect);
+    Segment segment;
+    {
+        const std::lock_guard lock(m_segments->mutex);
+        auto& free = m_segments->free;
+        const auto it = std::find_if(free.begin(), free.end(),
+                                     [&](const Segment& s) { return s.size >= size; });
+        if (it != free.end()) {
+            segment = *it;
+            free.erase(it);
+        }
     }
-    const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
-    xcb_shm_attach(m_connection, segment, uint32_t(id), 0);
+    if (!segment.address) {
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return grabPlain(rect);
+        void* address = shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return grabPlain(rect);
+        }
+        segment = {address, size, xcb_generate_id(m_connection)};
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_shm_attach_checked(m_connection, segment.serverID, uint32_t(id), 0));
+        // Gone by itself once both sides detach.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(address);
+            return grabPlain(rect);
+        }
+    }
     xcb_generic_error_t* error = nullptr;
     auto r = reply(xcb_shm_get_image_reply(
         m_connection,
         xcb_shm_get_image(m_connection, m_screen->root, int16_t(rect.x()), int16_t(rect.y()),
                           uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment.serverID, 0),
         &error));
-    xcb_shm_detach(m_connection, segment);
-    xcb_flush(m_connection);
-    // The segment goes away once we detach too; the image below owns our attachment.
-    shmctl(id, IPC_RMID, nullptr);
     if (!r) {
         std::free(error);
-        shmdt(address);
+        returnSegment(new Loan{m_segments, segment});
         throw ScreenCaptureError(QStringLiteral("The X server refused the shared-memory grab"));
     }
-    return QImage(static_cast<uchar*>(address), rect.width(), rect.height(), rect.width() * 4,
-                  QImage::Format_RGB32, &detachShared, address);
+    return QImage(static_cast<uchar*>(segment.address), rect.width(), rect.height(),
+                  rect.width() * 4, QImage::Format_RGB32, &returnSegment,
+                  new Loan{m_segments, segment});
 }
 
 QImage X11CaptureBackend::grabPlain(const QRect& rect) {
@@ -242,18 +313,4 @@ QImage X11CaptureBackend::grabPlain(const QRect& rect) {
                    size_t(rect.width()) * 4);
     }
     return image;
-}
-
-void X11CaptureBackend::drawCursor(QImage& image, const QRect& rect) {
-    auto cursor = reply(xcb_xfixes_get_cursor_image_reply(
-        m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr));
-    if (!cursor || cursor->width == 0 || cursor->height == 0)
-        return;
-    // XFixes gives premultiplied ARGB, one 32-bit value per pixel.
-    const QImage sprite(
-        reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())),
-        cursor->width, cursor->height, cursor->width * 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.drawImage(
-        QPoint(cursor->x - cursor->xhot - rect.x(), cursor->y - cursor->yhot - rect.y()), sprite);
 }

@@ -20,24 +20,41 @@ public:
     QList<ShareableDisplay> displays() override;
     QList<ShareableWindow> windows() override;
 
+    std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter,
+                                              const StreamConfiguration& configuration) override;
+    // System audio comes from a separate sound-server module, not from X11.
+    bool capturesSystemAudio() const override { return false; }
+
+    // For a stream that grabs over this connection from its own thread.
+    xcb_connection_t* connection() const { return m_connection; }
+    uint32_t rootWindow() const;
+    bool hasSharedMemory() const { return m_sharedMemoryAvailable; }
+    bool hasXFixes() const { return m_xfixes; }
+
     bool usesSharedMemory() const { return m_sharedMemory; }
     // Forces the plain GetImage path, as on a server without MIT-SHM.
     void setSharedMemoryEnabled(bool enabled);
+
+    // Shared-memory segments lent to the images of earlier grabs.
+    struct SegmentPool;
 
 protected:
     QImage grab(const QRect& globalRect, bool showsCursor) override;
     QRect rootRect() override;
 
 private:
-    X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen);
+    X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t* screen, QString displayName);
     QImage grabShared(const QRect& rect);
     QImage grabPlain(const QRect& rect);
-    void drawCursor(QImage& image, const QRect& rect);
     QList<uint32_t> stackedClients();
+
+    friend class X11CaptureStream;
 
     xcb_connection_t* m_connection;
     xcb_screen_t* m_screen;
+    QString m_displayName;
     bool m_sharedMemoryAvailable = false;
     bool m_sharedMemory = false;
     bool m_xfixes = false;
+    std::shared_ptr<SegmentPool> m_segments;
 };

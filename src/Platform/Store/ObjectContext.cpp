@@ -9,6 +9,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 struct ObjectContext::EntityState {
@@ -47,21 +48,29 @@ ManagedObject* ObjectContext::makeObject(int entityIndex) {
 
 void ObjectContext::loadFromStore() {
     try {
-        std::vector<QHash<qint64, ManagedObject*>> byRow(size_t(m_model.entities.size()));
+        // Rows come in order, so a record is found by binary search on its row.
+        std::vector<std::vector<std::pair<qint64, ManagedObject*>>> byRow(
+            size_t(m_model.entities.size()));
         std::vector<std::vector<SqliteStore::Row>> rows;
         for (int e = 0; e < m_model.entities.size(); ++e) {
             rows.push_back(m_store->loadRows(e));
-            byRow[size_t(e)].reserve(qsizetype(rows.back().size()));
+            byRow[size_t(e)].reserve(rows.back().size());
             for (SqliteStore::Row& row : rows.back()) {
                 ManagedObject* object = makeObject(e);
                 object->m_rowID = row.rowID;
                 object->m_state = ManagedObject::State::Saved;
                 object->m_values = std::move(row.values);
-                byRow[size_t(e)].insert(row.rowID, object);
+                byRow[size_t(e)].emplace_back(row.rowID, object);
             }
         }
         const auto find = [&](const QString& entity, qint64 row) -> ManagedObject* {
-            return row == 0 ? nullptr : byRow[size_t(m_model.entityIndex(entity))].value(row);
+            if (row == 0)
+                return nullptr;
+            const auto& rowsOf = byRow[size_t(m_model.entityIndex(entity))];
+            const auto found = std::lower_bound(
+                rowsOf.begin(), rowsOf.end(), row,
+                [](const auto& entry, qint64 wanted) { return entry.first < wanted; });
+            return found != rowsOf.end() && found->first == row ? found->second : nullptr;
         };
         for (int e = 0; e < m_model.entities.size(); ++e) {
             const EntityDescription& entity = m_model.entities[e];
@@ -304,11 +313,38 @@ QList<ManagedObject*> ObjectContext::fetch(const FetchRequest& request) const {
     }
 
     std::vector<ManagedObject*> matches;
-    for (const auto& object : m_entities[size_t(e)]->objects) {
-        if (!evaluator || evaluator->matches(*object))
-            matches.push_back(object.get());
+    if (const auto candidates = request.predicate ? narrow(e, *request.predicate) : std::nullopt) {
+        for (ManagedObject* object : *candidates) {
+            if (evaluator->matches(*object))
+                matches.push_back(object);
+        }
+    } else {
+        for (const auto& object : m_entities[size_t(e)]->objects) {
+            if (!evaluator || evaluator->matches(*object))
+                matches.push_back(object.get());
+        }
     }
-    if (!keys.empty()) {
+    if (keys.size() == 1 && keys[0].type != AttributeType::String &&
+        keys[0].type != AttributeType::UUID) {
+        // One numeric key: sort on plain numbers rather than on the stored values.
+        const Key key = keys[0];
+        std::vector<std::pair<qint64, ManagedObject*>> keyed;
+        keyed.reserve(matches.size());
+        for (ManagedObject* object : matches) {
+            const QVariant& value = object->valueAt(key.attribute);
+            qint64 number = std::numeric_limits<qint64>::min(); // nil first
+            if (value.isValid())
+                number = key.type == AttributeType::Date
+                             ? static_cast<const QDateTime*>(value.constData())->toMSecsSinceEpoch()
+                             : value.toLongLong();
+            keyed.emplace_back(number, object);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& left, const auto& right) {
+            return key.ascending ? left.first < right.first : left.first > right.first;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            matches[i] = keyed[i].second;
+    } else if (!keys.empty()) {
         const auto compare = [](const QVariant& a, const QVariant& b, AttributeType type) -> int {
             if (!a.isValid() || !b.isValid())
                 return int(a.isValid()) - int(b.isValid()); // nil first
@@ -344,6 +380,72 @@ QList<ManagedObject*> ObjectContext::fetch(const FetchRequest& request) const {
                          });
     }
     return QList<ManagedObject*>(matches.begin(), matches.end());
+}
+
+// For a comparison through a relationship ("folder.id == %@", "ANY tags.id == %@"), the records
+// that can match are those the matching destinations point back to through the inverse: far
+// fewer than the whole entity. Returns them in the store's order, or nothing when the predicate
+// gives no such shortcut. The caller still checks every candidate against the full predicate.
+std::optional<std::vector<ManagedObject*>> ObjectContext::narrow(int entityIndex,
+                                                                 const Predicate& predicate) const {
+    if (predicate.kind() == Predicate::Kind::And) {
+        std::optional<std::vector<ManagedObject*>> best;
+        for (const Predicate& sub : predicate.subpredicates()) {
+            auto candidates = narrow(entityIndex, sub);
+            if (candidates && (!best || candidates->size() < best->size()))
+                best = std::move(candidates);
+        }
+        return best;
+    }
+    const QStringList& path = predicate.keyPath();
+    if (path.size() < 2 || !predicate.value().isValid())
+        return std::nullopt; // nil is met by records without a destination: no shortcut
+    const EntityDescription& entity = m_model.entities[entityIndex];
+    const int relationship = entity.relationshipIndex(path.first());
+    if (relationship < 0)
+        return std::nullopt;
+    const RelationshipDescription& rel = entity.relationships[relationship];
+    const int destination = m_model.entityIndex(rel.destination);
+    const EntityDescription& target = m_model.entities[destination];
+    const int inverse = target.relationshipIndex(rel.inverse);
+
+    // The rest of the path, asked of the destination entity.
+    bool restCrossesToMany = false;
+    int walk = destination;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const EntityDescription& step = m_model.entities[walk];
+        const int next = step.relationshipIndex(path[i]);
+        if (next < 0)
+            break;
+        restCrossesToMany = restCrossesToMany || step.relationships[next].toMany;
+        walk = m_model.entityIndex(step.relationships[next].destination);
+    }
+    const Predicate rest =
+        Predicate::comparison(path.mid(1), predicate.op(), predicate.value(), restCrossesToMany);
+    const QList<ManagedObject*> reached = fetch(FetchRequest{rel.destination, rest, {}});
+
+    QSet<ManagedObject*> seen;
+    std::vector<ManagedObject*> candidates;
+    for (const ManagedObject* back : reached) {
+        const auto add = [&](ManagedObject* object) {
+            if (!seen.contains(object)) {
+                seen.insert(object);
+                candidates.push_back(object);
+            }
+        };
+        if (target.relationships[inverse].toMany) {
+            for (ManagedObject* object : back->m_toMany[size_t(inverse)])
+                add(object);
+        } else if (back->m_toOne[size_t(inverse)]) {
+            add(back->m_toOne[size_t(inverse)]);
+        }
+    }
+    // Objects are numbered in the store's order: loaded rows first, then inserts.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const ManagedObject* a, const ManagedObject* b) {
+                  return a->objectID() < b->objectID();
+              });
+    return candidates;
 }
 
 bool ObjectContext::hasChanges() const {

@@ -83,6 +83,8 @@ private:
     void linkInverse(ManagedObject* object, int relationship, ManagedObject* destination);
     void unlinkInverse(ManagedObject* object, int relationship, ManagedObject* destination);
     void loadFromStore();
+    std::optional<std::vector<ManagedObject*>> narrow(int entityIndex,
+                                                      const Predicate& predicate) const;
     void postChange(ManagedObject* object);
     void sendChanges();
 

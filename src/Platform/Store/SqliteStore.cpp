@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 QString quoted(const QString& name) {
@@ -87,8 +90,12 @@ public:
         switch (type) {
         case AttributeType::String:
             return text(index);
-        case AttributeType::UUID:
-            return QVariant::fromValue(QUuid(text(index)));
+        case AttributeType::UUID: {
+            const auto* bytes =
+                reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+            return QVariant::fromValue(QUuid::fromString(
+                QLatin1StringView(bytes, sqlite3_column_bytes(m_statement, index))));
+        }
         case AttributeType::Date:
             return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(m_statement, index),
                                                   Qt::UTC);
@@ -156,8 +163,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, const StoreM
             throw StoreError("it is an SQLite database, but not a Lumeran store");
         if (version == 0)
             store->createSchema();
-        if (path != ":memory:")
+        if (path != ":memory:") {
             store->exec("PRAGMA journal_mode=WAL");
+            // Every row is read at start-up: mapping the file spares a copy of each page.
+            store->exec("PRAGMA mmap_size=1073741824");
+        }
     } catch (const StoreError& error) {
         throw StoreError("The store \"" + path + "\" could not be opened: " + error.description() +
                          ".");
@@ -273,6 +283,14 @@ std::vector<std::pair<qint64, qint64>> SqliteStore::loadLinks(int entityIndex,
 void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<ManagedObject*>& updated,
                        const QList<ManagedObject*>& deleted) {
     QList<ManagedObject*> given;
+    // One prepared statement per distinct SQL text for the whole save.
+    std::map<QString, std::unique_ptr<Statement>> prepared;
+    const auto statement = [&](const QString& sql) -> Statement& {
+        std::unique_ptr<Statement>& slot = prepared[sql];
+        if (!slot)
+            slot = std::make_unique<Statement>(m_db, sql);
+        return *slot;
+    };
     try {
         exec("BEGIN IMMEDIATE");
     } catch (const StoreError& error) {
@@ -281,8 +299,8 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
     try {
         // Rows first, so that every reference below can name its row.
         for (ManagedObject* object : inserted) {
-            Statement insert(m_db, "INSERT INTO " + quoted(object->entityName()) +
-                                       " (Z_PK) VALUES (NULL)");
+            Statement& insert =
+                statement("INSERT INTO " + quoted(object->entityName()) + " (Z_PK) VALUES (NULL)");
             insert.run();
             object->m_rowID = sqlite3_last_insert_rowid(m_db);
             given.append(object);
@@ -297,8 +315,8 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
                     if (!rel.toMany)
                         assignments.append(quoted(rel.name) + " = ?");
                 }
-                Statement update(m_db, "UPDATE " + quoted(entity.name) + " SET " +
-                                           assignments.join(", ") + " WHERE Z_PK = ?");
+                Statement& update = statement("UPDATE " + quoted(entity.name) + " SET " +
+                                              assignments.join(", ") + " WHERE Z_PK = ?");
                 int index = 1;
                 for (int a = 0; a < entity.attributes.size(); ++a)
                     update.bind(index++, object->valueAt(a), entity.attributes[a].type);
@@ -316,11 +334,11 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
                     if (!ownsLinks(m_model, e, r))
                         continue;
                     const QString table = linkTable(entity, entity.relationships[r]);
-                    Statement clear(m_db, "DELETE FROM " + table + " WHERE source = ?");
+                    Statement& clear = statement("DELETE FROM " + table + " WHERE source = ?");
                     clear.bindRow(1, object->m_rowID);
                     clear.run();
-                    Statement link(m_db,
-                                   "INSERT INTO " + table + " (source, destination) VALUES (?, ?)");
+                    Statement& link =
+                        statement("INSERT INTO " + table + " (source, destination) VALUES (?, ?)");
                     for (const ManagedObject* destination : object->m_toMany[size_t(r)]) {
                         link.bindRow(1, object->m_rowID);
                         link.bindRow(2, destination->m_rowID);
@@ -331,7 +349,7 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
         }
         for (ManagedObject* object : deleted) {
             const EntityDescription& entity = object->entity();
-            Statement remove(m_db, "DELETE FROM " + quoted(entity.name) + " WHERE Z_PK = ?");
+            Statement& remove = statement("DELETE FROM " + quoted(entity.name) + " WHERE Z_PK = ?");
             remove.bindRow(1, object->m_rowID);
             remove.run();
             // Links on either side of every many-to-many pair that touches this entity.
@@ -347,8 +365,8 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
                                                  : rel.destination == entity.name;
                         if (!touches)
                             continue;
-                        Statement unlink(m_db, "DELETE FROM " + linkTable(owner, rel) + " WHERE " +
-                                                   column + " = ?");
+                        Statement& unlink = statement("DELETE FROM " + linkTable(owner, rel) +
+                                                      " WHERE " + column + " = ?");
                         unlink.bindRow(1, object->m_rowID);
                         unlink.run();
                     }
@@ -357,6 +375,7 @@ void SqliteStore::save(const QList<ManagedObject*>& inserted, const QList<Manage
         }
         exec("COMMIT");
     } catch (const StoreError& error) {
+        prepared.clear(); // no statement of this save may outlive the rollback
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         for (ManagedObject* object : given)
             object->m_rowID = 0;

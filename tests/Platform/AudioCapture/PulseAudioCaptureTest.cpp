@@ -10,8 +10,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <cmath>
+#include <csignal>
 #include <numbers>
 
 namespace {
@@ -28,6 +30,8 @@ protected:
         socket_ = runtime + QStringLiteral("/pulse-test/native");
         QDir().mkpath(QFileInfo(socket_).path());
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The daemon must not outlive a test that crashes or times out.
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server_.start(
             QStringLiteral("pulseaudio"),
             {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),

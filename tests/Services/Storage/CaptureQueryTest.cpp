@@ -108,6 +108,21 @@ TEST_F(CaptureQueryTest, EveryQueryOfTheLibraryFindsWhatItShould) {
             << c.format.toStdString() << " with " << c.arguments.value(0).toString().toStdString();
 }
 
+TEST_F(CaptureQueryTest, QueriesThroughRelationshipsSeeUnsavedMovesAndDeletes) {
+    const QList<CDCapture*> inWork = store.viewContext()->fetch<CDCapture>(FetchRequest{
+        CDCapture::Entity, Predicate::fromFormat("folder.id == %@", {*work->id()}), {}});
+    inWork[1]->setFolder(home);
+    store.viewContext()->insert<CDCapture>(CDCapture::Entity)->setFolder(work);
+    store.viewContext()->deleteObject(red);
+    EXPECT_EQ(titles("folder.id == %@", {*work->id()}),
+              (QStringList{"café au lait", "", "<nil>", ""}));
+    EXPECT_EQ(titles("folder.id == %@", {*home->id()}),
+              (QStringList{"Recording of a call", "recording draft", "100 percent"}));
+    EXPECT_EQ(titles("ANY tags.id == %@", {*red->id()}), QStringList{});
+    EXPECT_EQ(titles("ANY tags.id == %@ AND folder.id == %@", {*blue->id(), *home->id()}),
+              (QStringList{"Recording of a call", "recording draft", "100 percent"}));
+}
+
 TEST_F(CaptureQueryTest, TopLevelFoldersAreThoseWithoutAParent) {
     const QList<CDFolder*> top = store.viewContext()->fetch<CDFolder>(FetchRequest{
         CDFolder::Entity, Predicate::fromFormat("parentFolder == nil"), {{"name", true}}});
