@@ -9,6 +9,7 @@
 #include "Services/Storage/AppPaths.h"
 #include "Services/Storage/PersistenceController.h"
 #include "Views/MainWindow.h"
+#include "Views/Settings/SettingsView.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -76,7 +77,7 @@ void LumeranApp::openMainWindow() {
 }
 
 void LumeranApp::showScenes() {
-    m_settings = std::make_unique<SettingsScene>([] { return new QWidget; });
+    m_settings = std::make_unique<SettingsScene>([] { return new SettingsView; });
     m_tray = std::make_unique<TrayScene>(
         HotkeyManager::shared(), PersistenceController::shared().viewContext(),
         [this] { openSettings(); }, [] { QCoreApplication::quit(); });

@@ -57,7 +57,7 @@ void TrayScene::buildMenu() {
     }
     m_menu->addSeparator();
     QAction* settings =
-        m_menu->addAction(Symbols::icon(QStringLiteral("gearshape")), QStringLiteral("Settings…"));
+        m_menu->addAction(Symbols::icon(QStringLiteral("gear")), QStringLiteral("Settings…"));
     settings->setText(settings->text() + QLatin1Char('\t') +
                       SettingsScene::shortcut().toString(QKeySequence::NativeText));
     connect(settings, &QAction::triggered, this, [this] { m_openSettings(); });
