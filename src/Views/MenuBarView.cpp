@@ -156,6 +156,9 @@ void MenuBarView::rebuildRecentRows() {
 void MenuBarView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
+    // An edge, so the panel stands apart from a desktop of the same shade.
+    painter.setPen(MenuBarStyle::tertiary(palette()));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void MenuBarView::showEvent(QShowEvent* event) {
