@@ -1,12 +1,15 @@
 #include "App/LumeranApp.h"
 
 #include "App/AppDelegate.h"
+#include "App/SettingsScene.h"
 #include "App/SingleInstance.h"
 #include "App/TerminationSignals.h"
+#include "App/TrayScene.h"
 #include "Services/HotkeyManager.h"
 #include "Services/Storage/AppPaths.h"
 #include "Services/Storage/PersistenceController.h"
 #include "Views/MainWindow.h"
+#include "Views/Settings/SettingsView.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -28,6 +31,8 @@ LumeranApp::LumeranApp(int& argc, char** argv)
 }
 
 LumeranApp::~LumeranApp() {
+    m_tray.reset();
+    m_settings.reset();
     for (const QPointer<MainWindow>& window : m_windows)
         delete window.data();
 }
@@ -55,7 +60,7 @@ int LumeranApp::run() {
     QObject::connect(m_signals.get(), &TerminationSignals::terminationRequested, context,
                      [] { QCoreApplication::quit(); });
 
-    openMainWindow();
+    showScenes();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, context, [this] { m_delegate->applicationDidFinishLaunching(); });
     return QApplication::exec();
@@ -69,6 +74,19 @@ void LumeranApp::openMainWindow() {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void LumeranApp::showScenes() {
+    m_settings = std::make_unique<SettingsScene>([] { return new SettingsView; });
+    m_tray = std::make_unique<TrayScene>(
+        HotkeyManager::shared(), PersistenceController::shared().viewContext(),
+        [this] { openSettings(); }, [] { QCoreApplication::quit(); });
+    openMainWindow();
+    m_tray->show(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void LumeranApp::openSettings() {
+    m_settings->open();
 }
 
 void LumeranApp::lastWindowClosed() {

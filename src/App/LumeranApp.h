@@ -8,12 +8,14 @@
 class AppDelegate;
 class MainWindow;
 class QApplication;
+class SettingsScene;
 class SingleInstance;
 class TerminationSignals;
+class TrayScene;
 
 // The application: owns the QApplication, keeps one instance per user, takes the store before
-// any window exists, and opens main windows (at launch, and whenever another launch or, later,
-// the tray asks for one).
+// any window exists, and holds the scenes: main windows (at launch, and whenever another launch
+// asks for one), the tray icon with its panel, and one settings window at a time.
 class LumeranApp {
 public:
     LumeranApp(int& argc, char** argv);
@@ -27,10 +29,12 @@ public:
     int run();
 
     void openMainWindow();
+    void openSettings();
 
 private:
     void loadStore();
     void lastWindowClosed();
+    void showScenes();
 
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<SingleInstance> m_instance;
@@ -38,4 +42,6 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TerminationSignals> m_signals;
     QList<QPointer<MainWindow>> m_windows;
+    std::unique_ptr<SettingsScene> m_settings;
+    std::unique_ptr<TrayScene> m_tray;
 };
