@@ -69,6 +69,9 @@ int LumeranApp::run() {
 void LumeranApp::openMainWindow() {
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own menu bar stands in for a desktop-wide application menu.
+    QObject::connect(window, &MainWindow::newWindowRequested, window, [this] { openMainWindow(); });
+    QObject::connect(window, &MainWindow::settingsRequested, window, [this] { openSettings(); });
     m_windows.removeAll(nullptr);
     m_windows.append(window);
     window->show();

@@ -124,6 +124,21 @@ protected:
         return redPixels(QRect(window.x(), window.y(), window.width(), 90));
     }
 
+    // Real key presses into the main window.
+    static bool pressInMainWindow(const QString& keys) {
+        QString ids;
+        if (!xdotool({"search", "--onlyvisible", "--name", "^Lumeran$"}, &ids))
+            return false;
+        xdotool({"windowfocus", "--sync", ids.split('\n', Qt::SkipEmptyParts).first()});
+        return xdotool({"key", keys});
+    }
+
+    static int visibleWindowsNamed(const QString& title) {
+        QString ids;
+        xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &ids);
+        return int(ids.split('\n', Qt::SkipEmptyParts).size());
+    }
+
     QProcess app;
     QString output;
     QRect window;
@@ -205,10 +220,7 @@ TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     EXPECT_FALSE(printed().contains("Recording failed to start")) << printed().toStdString();
 
     // Quit the way a user does, from the keyboard.
-    QString ids;
-    ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^Lumeran$"}, &ids));
-    xdotool({"windowfocus", "--sync", ids.split('\n', Qt::SkipEmptyParts).first()});
-    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(pressInMainWindow("ctrl+q"));
     ASSERT_TRUE(app.waitForFinished(30000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
@@ -222,4 +234,15 @@ TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     EXPECT_EQ(movie.width, 1920);
     EXPECT_EQ(movie.height, 1080);
     EXPECT_GT(movie.frameTimes.size(), 5u);
+}
+
+TEST_F(UserRoadsTest, TheMenuBarShortcutsOpenAWindowAndTheSettings) {
+    ASSERT_TRUE(pressInMainWindow("ctrl+n"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return visibleWindowsNamed("Lumeran") == 2; }, 10000));
+    ASSERT_TRUE(pressInMainWindow("ctrl+comma"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return visibleWindowsNamed("Lumeran Settings") == 1; }, 10000));
+    ASSERT_TRUE(pressInMainWindow("ctrl+q"));
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0);
 }
