@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -35,15 +36,12 @@ constexpr QSize minimumWindowSize(900, 600);
 constexpr int searchFieldWidth = 160;
 constexpr int displayModePickerWidth = 80;
 
-QToolButton* toolbarButton(const QString& text, const QString& symbol, const QString& help,
-                           QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setIcon(Symbols::icon(symbol));
+// A labelled, bordered toolbar button with its symbol before the text.
+QPushButton* borderedButton(const QString& text, const QIcon& icon, const QString& help,
+                            QWidget* parent) {
+    auto* button = new QPushButton(icon, text, parent);
     button->setToolTip(help);
-    button->setAccessibleName(text.isEmpty() ? help : text);
-    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
-                                              : Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -99,9 +97,12 @@ void MainWindow::buildToolbar() {
     toolbar->toggleViewAction()->setVisible(false);
     toolbar->setIconSize(QSize(18, 18));
 
-    m_sidebarButton =
-        toolbarButton({}, QStringLiteral("sidebar.left"), QStringLiteral("Toggle Sidebar"), this);
-    m_sidebarButton->setProperty("autoRaise", true);
+    auto* sidebarToggle = new QToolButton(toolbar);
+    sidebarToggle->setIcon(Symbols::icon(QStringLiteral("sidebar.left")));
+    sidebarToggle->setToolTip(QStringLiteral("Toggle Sidebar"));
+    sidebarToggle->setAccessibleName(QStringLiteral("Toggle Sidebar"));
+    sidebarToggle->setAutoRaise(true);
+    m_sidebarButton = sidebarToggle;
     connect(m_sidebarButton, &QAbstractButton::clicked, this, &MainWindow::toggleSidebar);
     toolbar->addWidget(m_sidebarButton);
 
@@ -109,18 +110,16 @@ void MainWindow::buildToolbar() {
     leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(leading);
 
-    m_screenshotButton = toolbarButton(QStringLiteral("Screenshot"), QStringLiteral("camera.fill"),
-                                       QStringLiteral("Take Screenshot"), this);
-    // Bordered, unlike the plain sidebar toggle.
-    m_screenshotButton->setProperty("autoRaise", false);
+    m_screenshotButton =
+        borderedButton(QStringLiteral("Screenshot"), Symbols::icon(QStringLiteral("camera.fill")),
+                       QStringLiteral("Take Screenshot"), toolbar);
     connect(m_screenshotButton, &QAbstractButton::clicked, this, &MainWindow::takeRegionScreenshot);
     toolbar->addWidget(m_screenshotButton);
 
-    m_recordButton = toolbarButton(QStringLiteral("Record"), QStringLiteral("video.fill"),
-                                   QStringLiteral("Record Screen"), this);
-    m_recordButton->setIcon(
-        Symbols::pixmap(QStringLiteral("video.fill"), QSize(18, 18), QColor(0xe0, 0x38, 0x2f)));
-    m_recordButton->setProperty("autoRaise", false);
+    m_recordButton = borderedButton(
+        QStringLiteral("Record"),
+        Symbols::pixmap(QStringLiteral("video.fill"), QSize(18, 18), QColor(0xe0, 0x38, 0x2f)),
+        QStringLiteral("Record Screen"), toolbar);
     QPalette red = m_recordButton->palette();
     red.setColor(QPalette::ButtonText, QColor(0xc6, 0x2a, 0x22));
     m_recordButton->setPalette(red);

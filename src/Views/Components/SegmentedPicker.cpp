@@ -30,7 +30,7 @@ SegmentedPicker::SegmentedPicker(const QList<Segment>& segments, QWidget* parent
     // The chosen segment stands out in the selection colour, as a segmented control's does.
     setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid palette(mid); background: palette(button);"
-        " padding: 3px 8px; }"
+        " padding: 3px 4px; }"
         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
         " border-color: palette(highlight); }"));
     if (QAbstractButton* first = m_group->button(0))

@@ -23,8 +23,8 @@ namespace {
 
 constexpr QSize sheetSize(450, 600);
 constexpr int groupSpacing = 20;
-// Wide enough for the longest row label, "Resolution", so the controls line up.
-constexpr int rowLabelWidth = 80;
+// Wide enough for "Resolution" and "Frame Rate", so their pop-ups line up.
+constexpr int popUpLabelWidth = 80;
 constexpr int frameRates[] = {30, 60};
 constexpr int delays[] = {0, 3, 5, 10};
 
@@ -36,13 +36,13 @@ QFrame* divider(QWidget* parent) {
 }
 
 // A label and its control on one line; hiding the row hides both.
-QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
+QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent, int labelWidth = 0) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(label, row);
     text->setBuddy(control);
-    text->setMinimumWidth(rowLabelWidth);
+    text->setMinimumWidth(labelWidth);
     layout->addWidget(text);
     layout->addWidget(control, 1);
     return row;
@@ -183,8 +183,10 @@ QWidget* RecordingSetupView::buildGroups() {
     for (int rate : frameRates)
         m_frameRate->addItem(QStringLiteral("%1 fps").arg(rate), rate);
     m_frameRate->setCurrentIndex(indexOf(frameRates, m_model.frameRate()));
-    quality->layout()->addWidget(labelledRow(QStringLiteral("Resolution"), m_resolution, quality));
-    quality->layout()->addWidget(labelledRow(QStringLiteral("Frame Rate"), m_frameRate, quality));
+    quality->layout()->addWidget(
+        labelledRow(QStringLiteral("Resolution"), m_resolution, quality, popUpLabelWidth));
+    quality->layout()->addWidget(
+        labelledRow(QStringLiteral("Frame Rate"), m_frameRate, quality, popUpLabelWidth));
     connect(m_resolution, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_model.setResolution(RecordingSetupModel::allResolutionPresets().value(index));
     });
