@@ -2,6 +2,7 @@
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
 #include "RecorderFixture.h"
 #include "Services/Capture/CaptureError.h"
+#include "Services/ErrorDescription.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,25 +17,6 @@ extern "C" {
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// The error in `error` as CaptureError's plain text or the platform's description.
-QString errorText(std::exception_ptr error) {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const CaptureError& e) {
-        return e.textualForm();
-    } catch (const ScreenCaptureError& e) {
-        return e.description();
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
 
 struct WiringCase {
     const char* what;
@@ -62,7 +44,7 @@ TEST_P(RecorderWiring, MakesTheStreamAndWriterTheConfigurationAsksFor) {
         f.backend->setDisplays({});
     const RecordingConfiguration config =
         RecorderFixture::configuration(c.source, {320, 180}, c.frameRate, c.systemAudio);
-    ASSERT_EQ(errorText(f.start(config)), QString()) << c.what;
+    ASSERT_EQ(plainErrorDescription(f.start(config)), QString()) << c.what;
     EXPECT_EQ(f.service->state(), RecordingState::recording);
 
     const auto record = f.lastRecord();
@@ -116,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingService, ASecondStartWhileRecordingOrPausedChangesNothing) {
     RecorderFixture f;
     const auto first = RecorderFixture::configuration(RecordingSource::fullScreen(1));
-    ASSERT_EQ(errorText(f.start(first)), QString());
+    ASSERT_EQ(plainErrorDescription(f.start(first)), QString());
     const QUrl url = f.service->outputURL();
     for (bool paused : {false, true}) {
         if (paused)
@@ -124,7 +106,7 @@ TEST(RecordingService, ASecondStartWhileRecordingOrPausedChangesNothing) {
         QSignalSpy configurationChanges(f.service.get(), &RecordingService::configurationChanged);
         auto second =
             RecorderFixture::configuration(RecordingSource::fullScreen(2), {128, 96}, 60, true);
-        EXPECT_EQ(errorText(f.start(second)), QString());
+        EXPECT_EQ(plainErrorDescription(f.start(second)), QString());
         EXPECT_EQ(f.service->state(), paused ? RecordingState::paused : RecordingState::recording);
         EXPECT_EQ(configurationChanges.count(), 0);
         EXPECT_EQ(f.service->configuration()->frameRate, 30);
@@ -142,7 +124,8 @@ TEST(RecordingService, AStartWhileAnotherStartWaitsReturnsAtOnce) {
     f.service->startRecording(RecorderFixture::configuration(RecordingSource::fullScreen(1)),
                               nullptr, [&](std::exception_ptr) { firstDone = true; });
     EXPECT_TRUE(f.service->isStarting());
-    EXPECT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(2)))),
+    EXPECT_EQ(plainErrorDescription(
+                  f.start(RecorderFixture::configuration(RecordingSource::fullScreen(2)))),
               QString());
     EXPECT_FALSE(firstDone);
     EXPECT_EQ(f.service->state(), RecordingState::idle);
@@ -169,7 +152,7 @@ class RecorderRefuses : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RecorderRefuses, ABadConfigurationBeforeCreatingAnything) {
     const RefusedCase c = GetParam();
     RecorderFixture f;
-    const QString error = errorText(f.start(
+    const QString error = plainErrorDescription(f.start(
         RecorderFixture::configuration(RecordingSource::fullScreen(1), c.resolution, c.frameRate)));
     EXPECT_TRUE(error.startsWith(QStringLiteral("captureFailure(\"")))
         << c.what << ": " << error.toStdString();
@@ -194,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordingService, OddSizesAreRoundedDownToEven) {
     RecorderFixture f(RecorderFixture::generatedStreams());
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1),
-                                                               {97.8, 61.2}, 30))),
+    ASSERT_EQ(plainErrorDescription(f.start(RecorderFixture::configuration(
+                  RecordingSource::fullScreen(1), {97.8, 61.2}, 30))),
               QString());
     EXPECT_EQ(f.lastRecord()->configuration.size, QSize(96, 60));
     QTest::qWait(300);
@@ -224,7 +207,7 @@ TEST_P(RecorderStartFails, LeavesIdleWithoutAFileAndTheNextStartWorks) {
     RecorderFixture f;
     const std::function<void()> repair = c.breakIt(f);
     const auto config = RecorderFixture::configuration(RecordingSource::fullScreen(1));
-    const QString error = errorText(f.start(config));
+    const QString error = plainErrorDescription(f.start(config));
     EXPECT_TRUE(error.startsWith(c.error)) << c.what << ": " << error.toStdString();
     EXPECT_EQ(f.service->state(), RecordingState::idle) << c.what;
     EXPECT_FALSE(f.service->isStarting());
@@ -237,7 +220,7 @@ TEST_P(RecorderStartFails, LeavesIdleWithoutAFileAndTheNextStartWorks) {
 
     repair();
     EXPECT_TRUE(recordingFiles().isEmpty()) << c.what;
-    EXPECT_EQ(errorText(f.start(config)), QString()) << c.what;
+    EXPECT_EQ(plainErrorDescription(f.start(config)), QString()) << c.what;
     EXPECT_EQ(f.service->state(), RecordingState::recording) << c.what;
     EXPECT_EQ(recordingFiles().size(), 1) << c.what;
 }
@@ -300,7 +283,8 @@ class RecorderStops : public ::testing::TestWithParam<bool> {};
 TEST_P(RecorderStops, FinishesAPlayableMovieAndReturnsToIdle) {
     const bool paused = GetParam();
     RecorderFixture f(RecorderFixture::generatedStreams());
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+    ASSERT_EQ(plainErrorDescription(
+                  f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
               QString());
     QTest::qWait(500);
     if (paused)
@@ -319,7 +303,8 @@ TEST_P(RecorderStops, FinishesAPlayableMovieAndReturnsToIdle) {
     EXPECT_GT(probe.videoDuration, 0.2);
 
     // And the next recording starts afresh.
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+    ASSERT_EQ(plainErrorDescription(
+                  f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
               QString());
     EXPECT_NE(f.service->outputURL(), url);
 }
@@ -330,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(States, RecorderStops, ::testing::Bool(), [](const auto
 
 TEST(RecordingService, AStreamThatEndsFinishesTheMovieWithOneLine) {
     RecorderFixture f;
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+    ASSERT_EQ(plainErrorDescription(
+                  f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
               QString());
     f.deliverFrames(10);
     QSignalSpy ended(f.service.get(), &RecordingService::recordingEnded);
@@ -352,13 +338,13 @@ TEST(RecordingService, AStreamThatEndsFinishesTheMovieWithOneLine) {
 
 TEST(RecordingService, WithoutSystemAudioTheAudioInputIsCleared) {
     RecorderFixture f;
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1),
-                                                               {64, 48}, 30, true))),
+    ASSERT_EQ(plainErrorDescription(f.start(RecorderFixture::configuration(
+                  RecordingSource::fullScreen(1), {64, 48}, 30, true))),
               QString());
     EXPECT_TRUE(f.service->hasAudioInput());
     f.service->stopRecording();
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1),
-                                                               {64, 48}, 30, false))),
+    ASSERT_EQ(plainErrorDescription(f.start(RecorderFixture::configuration(
+                  RecordingSource::fullScreen(1), {64, 48}, 30, false))),
               QString());
     EXPECT_FALSE(f.service->hasAudioInput());
     EXPECT_FALSE(f.service->streamDelegate()->appendsAudio());
@@ -366,7 +352,8 @@ TEST(RecordingService, WithoutSystemAudioTheAudioInputIsCleared) {
 
 TEST(RecordingService, PausingDropsBuffersUntilResumed) {
     RecorderFixture f;
-    ASSERT_EQ(errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+    ASSERT_EQ(plainErrorDescription(
+                  f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
               QString());
     f.deliverFrames(3);
     f.service->pauseRecording();
@@ -391,9 +378,9 @@ TEST(RecordingService, ElapsedTimeCountsFullSecondsWhileRecording) {
     QSignalSpy ticks(f.service.get(), &RecordingService::elapsedTimeChanged);
     const auto tick = [&] { f.ticker->tick(); };
     const auto start = [&] {
-        EXPECT_EQ(
-            errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
-            QString());
+        EXPECT_EQ(plainErrorDescription(
+                      f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+                  QString());
     };
     const std::vector<Step> steps = {
         {"a start", start, 0, 0},
@@ -420,9 +407,9 @@ TEST(RecordingService, ARecorderDestroyedWhileRecordingKeepsTheMovie) {
     QString path;
     {
         RecorderFixture f;
-        ASSERT_EQ(
-            errorText(f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
-            QString());
+        ASSERT_EQ(plainErrorDescription(
+                      f.start(RecorderFixture::configuration(RecordingSource::fullScreen(1)))),
+                  QString());
         path = f.service->outputURL().toLocalFile();
         f.deliverFrames(6);
     }
