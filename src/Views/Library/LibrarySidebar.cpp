@@ -81,11 +81,11 @@ LibrarySidebar::LibrarySidebar(PersistenceController& persistence, QWidget* pare
 
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &LibrarySidebar::onRowSelected);
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
-        if (auto* folder = static_cast<CDFolder*>(m_rowRecords.value(row)); folder && !m_rebuilding)
+        if (const CDFolder* folder = folderOfRow(row); folder && !m_rebuilding)
             m_expandedFolders.insert(folder);
     });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* row) {
-        if (auto* folder = static_cast<CDFolder*>(m_rowRecords.value(row)); folder && !m_rebuilding)
+        if (const CDFolder* folder = folderOfRow(row); folder && !m_rebuilding)
             m_expandedFolders.remove(folder);
     });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& point) {
@@ -137,6 +137,12 @@ std::unique_ptr<QMenu> LibrarySidebar::contextMenu(QTreeWidgetItem* row) {
         menu->addAction("Delete", this, [this, tag] { deleteTag(tag); });
     }
     return menu;
+}
+
+CDFolder* LibrarySidebar::folderOfRow(QTreeWidgetItem* row) const {
+    ManagedObject* record = m_rowRecords.value(row);
+    return record && record->entityName() == CDFolder::Entity ? static_cast<CDFolder*>(record)
+                                                              : nullptr;
 }
 
 QList<CDFolder*> LibrarySidebar::childFoldersArray(const CDFolder& folder) {

@@ -153,9 +153,12 @@ TEST_F(LibrarySidebarTest, ARefreshKeepsTheSelectionAndTheExpandedFolders) {
     CDFolder* work = folder("Work");
     CDFolder* drafts = folder("Drafts", work);
     folder("Old", drafts);
+    folder("Inside", folder("Closed"));
+    store.createTag("Bug", "red");
     settle();
-    rowNamed(tree(), "Folders/Work")->setExpanded(true);
-    rowNamed(tree(), "Folders/Work/Drafts")->setExpanded(true);
+    // Every row, tags and sections included, reports its expansion.
+    tree().expandAll();
+    rowNamed(tree(), "Folders/Closed")->setExpanded(false);
     QSignalSpy changes(&sidebar, &LibrarySidebar::selectionChanged);
     QTreeWidgetItem* old = rowNamed(tree(), "Folders/Work/Drafts/Old");
     tree().setCurrentItem(old);
@@ -169,6 +172,7 @@ TEST_F(LibrarySidebarTest, ARefreshKeepsTheSelectionAndTheExpandedFolders) {
     ASSERT_NE(rowNamed(tree(), "Folders/Inbox"), nullptr);
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work")->isExpanded());
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work/Drafts")->isExpanded());
+    EXPECT_FALSE(rowNamed(tree(), "Folders/Closed")->isExpanded());
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work/Drafts/Old")->isSelected());
     EXPECT_EQ(sidebar.selection(), selected);
     EXPECT_EQ(changes.count(), 1);
