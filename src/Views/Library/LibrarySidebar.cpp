@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -159,6 +160,7 @@ QList<CDFolder*> LibrarySidebar::childFoldersArray(const CDFolder& folder) {
 
 void LibrarySidebar::rebuild() {
     m_rebuilding = true;
+    const int scrolled = m_tree->verticalScrollBar()->value();
     m_tree->clear();
     m_rowItems.clear();
     m_rowRecords.clear();
@@ -184,6 +186,9 @@ void LibrarySidebar::rebuild() {
     connect(m_newTagButton, &QAbstractButton::clicked, this, [this] { openTagSheet(nullptr); });
 
     selectRowOfSelection();
+    // Rows are rebuilt, not moved: put the view back where the user left it.
+    m_tree->doItemsLayout();
+    m_tree->verticalScrollBar()->setValue(scrolled);
     m_rebuilding = false;
 }
 

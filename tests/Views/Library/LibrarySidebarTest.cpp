@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -176,6 +177,20 @@ TEST_F(LibrarySidebarTest, ARefreshKeepsTheSelectionAndTheExpandedFolders) {
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work/Drafts/Old")->isSelected());
     EXPECT_EQ(sidebar.selection(), selected);
     EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(LibrarySidebarTest, ARefreshKeepsTheScrollPosition) {
+    for (int index = 0; index < 60; ++index)
+        folder(QString("Folder %1").arg(index, 2, 10, QChar('0')));
+    settle();
+    QScrollBar* bar = tree().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    store.createTag("Later", "green");
+    settle();
+    EXPECT_NE(rowNamed(tree(), "Tags/Later"), nullptr);
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(LibrarySidebarTest, ANewChildTurnsAFolderIntoACollapsedGroup) {
