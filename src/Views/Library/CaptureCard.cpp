@@ -38,11 +38,36 @@ QRectF titleRect(const QRectF& card) {
                   card.width() - 2 * textInset, titleLineHeight());
 }
 
+// The thumbnail area with the card's rounded top corners. Filling this shape is much cheaper
+// for the raster engine than clipping to it.
+QPainterPath thumbnailShape(const QRectF& area) {
+    const qreal r = cornerRadius;
+    QPainterPath path;
+    path.moveTo(area.bottomLeft());
+    path.lineTo(area.left(), area.top() + r);
+    path.arcTo(QRectF(area.left(), area.top(), 2 * r, 2 * r), 180, -90);
+    path.lineTo(area.right() - r, area.top());
+    path.arcTo(QRectF(area.right() - 2 * r, area.top(), 2 * r, 2 * r), 90, -90);
+    path.lineTo(area.bottomRight());
+    path.closeSubpath();
+    return path;
+}
+
+// The image scaled to cover the area, its aspect ratio kept and the overflow cut off.
+void paintImage(QPainter& painter, const QImage& image, const QRectF& area) {
+    const qreal scale = std::max(area.width() / image.width(), area.height() / image.height());
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromTranslate(area.center().x() - image.width() * scale / 2,
+                                                 area.center().y() - image.height() * scale / 2)
+                           .scale(scale, scale));
+    painter.fillPath(thumbnailShape(area), brush);
+}
+
 void paintPlaceholder(QPainter& painter, const QRectF& area, const QPalette& palette) {
     QLinearGradient gradient(area.topLeft(), area.bottomRight());
     gradient.setColorAt(0, QColor(0, 122, 255, 77));
     gradient.setColorAt(1, QColor(175, 82, 222, 77));
-    painter.fillRect(area, gradient);
+    painter.fillPath(thumbnailShape(area), gradient);
     const qreal side = QFontMetricsF(LibraryStyle::title2()).height();
     QRectF symbol(0, 0, side, side);
     symbol.moveCenter(area.center());
@@ -118,14 +143,13 @@ void CaptureCard::paint(QPainter& painter, const QRectF& card, const CDCapture& 
     painter.fillPath(shape, LibraryStyle::material(palette));
 
     painter.save();
-    painter.setClipPath(shape);
     const QRectF thumbnail = thumbnailRect(card);
     if (exposed.intersects(thumbnail.toAlignedRect())) {
         const QImage image = CaptureThumbnail::read(capture.thumbnailURL());
         if (image.isNull())
             paintPlaceholder(painter, thumbnail, palette);
         else
-            LibraryStyle::drawImageFilling(painter, image, thumbnail);
+            paintImage(painter, image, thumbnail);
         paintBadge(painter, thumbnail, shown.badgeSymbol, palette);
         if (shown.starShown)
             paintStar(painter, card, shown);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -81,11 +82,11 @@ LibrarySidebar::LibrarySidebar(PersistenceController& persistence, QWidget* pare
 
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &LibrarySidebar::onRowSelected);
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
-        if (auto* folder = static_cast<CDFolder*>(m_rowRecords.value(row)); folder && !m_rebuilding)
+        if (const CDFolder* folder = folderOfRow(row); folder && !m_rebuilding)
             m_expandedFolders.insert(folder);
     });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* row) {
-        if (auto* folder = static_cast<CDFolder*>(m_rowRecords.value(row)); folder && !m_rebuilding)
+        if (const CDFolder* folder = folderOfRow(row); folder && !m_rebuilding)
             m_expandedFolders.remove(folder);
     });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& point) {
@@ -139,6 +140,12 @@ std::unique_ptr<QMenu> LibrarySidebar::contextMenu(QTreeWidgetItem* row) {
     return menu;
 }
 
+CDFolder* LibrarySidebar::folderOfRow(QTreeWidgetItem* row) const {
+    ManagedObject* record = m_rowRecords.value(row);
+    return record && record->entityName() == CDFolder::Entity ? static_cast<CDFolder*>(record)
+                                                              : nullptr;
+}
+
 QList<CDFolder*> LibrarySidebar::childFoldersArray(const CDFolder& folder) {
     const QSet<CDFolder*> children = folder.childFolders();
     QList<CDFolder*> sorted(children.begin(), children.end());
@@ -153,6 +160,7 @@ QList<CDFolder*> LibrarySidebar::childFoldersArray(const CDFolder& folder) {
 
 void LibrarySidebar::rebuild() {
     m_rebuilding = true;
+    const int scrolled = m_tree->verticalScrollBar()->value();
     m_tree->clear();
     m_rowItems.clear();
     m_rowRecords.clear();
@@ -178,6 +186,9 @@ void LibrarySidebar::rebuild() {
     connect(m_newTagButton, &QAbstractButton::clicked, this, [this] { openTagSheet(nullptr); });
 
     selectRowOfSelection();
+    // Rows are rebuilt, not moved: put the view back where the user left it.
+    m_tree->doItemsLayout();
+    m_tree->verticalScrollBar()->setValue(scrolled);
     m_rebuilding = false;
 }
 

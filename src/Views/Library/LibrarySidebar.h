@@ -56,6 +56,8 @@ signals:
     void selectionChanged(const std::optional<SidebarItem>& item);
 
 private:
+    // The folder a row shows; null for every other row.
+    CDFolder* folderOfRow(QTreeWidgetItem* row) const;
     void rebuild();
     QTreeWidgetItem* addSection(const QString& title);
     void addFolderRow(QTreeWidgetItem* parent, CDFolder* folder);

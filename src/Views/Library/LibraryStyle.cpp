@@ -60,6 +60,7 @@ QColor favoriteYellow() {
 
 #include "Platform/Symbols.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -68,7 +69,19 @@ namespace LibraryStyle {
 void drawSymbol(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize size = rect.size().toSize();
-    painter.drawPixmap(rect.topLeft(), Symbols::pixmap(name, size, color, ratio));
+    // A screen of cards draws the same few symbols dozens of times; rendering an SVG each time
+    // would cost more than the thumbnails. Main thread only, like all painting.
+    static QHash<QString, QPixmap> rendered;
+    const QString key = QString("%1|%2x%3|%4|%5")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba(), 8, 16)
+                            .arg(ratio);
+    auto found = rendered.constFind(key);
+    if (found == rendered.constEnd())
+        found = rendered.insert(key, Symbols::pixmap(name, size, color, ratio));
+    painter.drawPixmap(rect.topLeft(), *found);
 }
 
 void drawImageFilling(QPainter& painter, const QImage& image, const QRectF& rect) {

@@ -4,8 +4,10 @@
 #include "TestMovie.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,17 @@ TEST(MovieWriter, AKilledWriterLeavesAPlayableMovie) {
         }
     }
     ASSERT_GE(written, 3.0) << child.readAllStandardError().toStdString();
+    // Appends run ahead of the encoder on a loaded machine: kill once the first two seconds
+    // are in fragments on disk, which is what a crash must not lose.
+    const auto onDisk = [] {
+        const MovieProbe partial = probeMovie(moviePath());
+        return partial.opened && !partial.frameTimes.empty() && partial.frameTimes.back() >= 2.0 &&
+               partial.audioDuration >= 2.0;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!onDisk() && waited.elapsed() < 60'000 && child.state() == QProcess::Running)
+        QThread::msleep(100);
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);

@@ -103,18 +103,20 @@ TEST_P(LibraryViewsTest, ADoubleClickOpensTheRecord) {
 
 TEST_P(LibraryViewsTest, TheStarFlipsTheStoredFlagWithoutSelectingAndRepaintsAtOnce) {
     hover(0);
-    QCoreApplication::processEvents();
-    PaintRecorder recorder(viewport());
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, starOf(0));
     EXPECT_TRUE(newest->isFavorite());
     EXPECT_FALSE(store.viewContext()->hasChanges());
     EXPECT_TRUE(model->selectedCaptures().isEmpty());
-    // The refetch hands back the same list, so only the view itself can ask for the paint.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.painted.contains(view->starRectOfItem(0)), 2000);
+    EXPECT_TRUE(opened.isEmpty());
 
+    // Once hover and focus have settled, the refetch hands back the same list and the
+    // selection stays, so only the view itself can ask for the new star to be drawn.
+    QTest::qWait(50);
+    PaintRecorder recorder(viewport());
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, starOf(0));
     EXPECT_FALSE(newest->isFavorite());
-    EXPECT_TRUE(opened.isEmpty());
+    const QRect star = view->starRectOfItem(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(star) - recorder.painted).isEmpty(); }));
 }
 
 TEST_P(LibraryViewsTest, WithTheFavouritesFilterAStarTurnedOffLeavesTheView) {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -153,9 +154,12 @@ TEST_F(LibrarySidebarTest, ARefreshKeepsTheSelectionAndTheExpandedFolders) {
     CDFolder* work = folder("Work");
     CDFolder* drafts = folder("Drafts", work);
     folder("Old", drafts);
+    folder("Inside", folder("Closed"));
+    store.createTag("Bug", "red");
     settle();
-    rowNamed(tree(), "Folders/Work")->setExpanded(true);
-    rowNamed(tree(), "Folders/Work/Drafts")->setExpanded(true);
+    // Every row, tags and sections included, reports its expansion.
+    tree().expandAll();
+    rowNamed(tree(), "Folders/Closed")->setExpanded(false);
     QSignalSpy changes(&sidebar, &LibrarySidebar::selectionChanged);
     QTreeWidgetItem* old = rowNamed(tree(), "Folders/Work/Drafts/Old");
     tree().setCurrentItem(old);
@@ -169,9 +173,24 @@ TEST_F(LibrarySidebarTest, ARefreshKeepsTheSelectionAndTheExpandedFolders) {
     ASSERT_NE(rowNamed(tree(), "Folders/Inbox"), nullptr);
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work")->isExpanded());
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work/Drafts")->isExpanded());
+    EXPECT_FALSE(rowNamed(tree(), "Folders/Closed")->isExpanded());
     EXPECT_TRUE(rowNamed(tree(), "Folders/Work/Drafts/Old")->isSelected());
     EXPECT_EQ(sidebar.selection(), selected);
     EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(LibrarySidebarTest, ARefreshKeepsTheScrollPosition) {
+    for (int index = 0; index < 60; ++index)
+        folder(QString("Folder %1").arg(index, 2, 10, QChar('0')));
+    settle();
+    QScrollBar* bar = tree().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    store.createTag("Later", "green");
+    settle();
+    EXPECT_NE(rowNamed(tree(), "Tags/Later"), nullptr);
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(LibrarySidebarTest, ANewChildTurnsAFolderIntoACollapsedGroup) {
