@@ -8,10 +8,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -41,7 +37,6 @@ X11CaptureStream::X11CaptureStream(std::unique_ptr<X11CaptureBackend> connection
 
 X11CaptureStream::~X11CaptureStream() {
     stopCapture();
-    sws_freeContext(m_scaler);
 }
 
 void X11CaptureStream::addOutput(CaptureStreamOutput* output, StreamOutputType type) {
@@ -119,6 +114,13 @@ void X11CaptureStream::run(std::function<void(const QString&)> completion) {
             stopWith(error);
             return;
         }
+        // A grab that began just after its tick is stamped with the tick, so frame times keep
+        // exact multiples of the interval however the thread's wake-ups jitter; a late one
+        // keeps its own time and the ticks move on from it.
+        if (frame.presentationTime - next < interval / 2)
+            frame.presentationTime = next;
+        else
+            next = frame.presentationTime;
         if (frame.image.isNull()) {
             ++m_skipped;
         } else {
@@ -226,18 +228,9 @@ QImage X11CaptureStream::scaled(const QImage& image) {
     const QSize size = m_configuration.size;
     if (image.size() == size)
         return image;
-    m_scaler = sws_getCachedContext(m_scaler, image.width(), image.height(), AV_PIX_FMT_BGRA,
-                                    size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                    nullptr, nullptr, nullptr);
-    QImage result(size, QImage::Format_RGB32);
-    if (!m_scaler || result.isNull())
-        return {};
-    const uint8_t* source[] = {image.constBits()};
-    const int sourceStride[] = {int(image.bytesPerLine())};
-    uint8_t* target[] = {result.bits()};
-    const int targetStride[] = {int(result.bytesPerLine())};
-    sws_scale(m_scaler, source, sourceStride, 0, image.height(), target, targetStride);
-    return result;
+    // Qt's smooth scaling of 32-bit pixels is vectorised; swscale's packed-RGB path is
+    // many times slower.
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void X11CaptureStream::stopWith(const QString& reason) {

@@ -11,7 +11,6 @@
 
 class SharedMemoryPool;
 class X11CaptureBackend;
-struct SwsContext;
 
 // Grabs a display, a part of it or a window's area from the X root on a thread of its own,
 // through reused shared-memory segments (plain GetImage without MIT-SHM), with the XFixes
@@ -47,7 +46,6 @@ private:
     ContentFilter m_filter;
     StreamConfiguration m_configuration;
     std::shared_ptr<SharedMemoryPool> m_pool;
-    SwsContext* m_scaler = nullptr;
 
     std::mutex m_mutex;
     QList<CaptureStreamOutput*> m_outputs;

@@ -1,0 +1,102 @@
+#include "MovieProbe.h"
+#include "MovingPictureWindow.h"
+#include "Platform/ScreenCapture/X11CaptureBackend.h"
+#include "Services/Recording/RecordingService.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <set>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+std::exception_ptr startAndWait(RecordingService& service, const RecordingConfiguration& config) {
+    bool done = false;
+    std::exception_ptr error;
+    service.startRecording(config, nullptr, [&](std::exception_ptr e) {
+        error = e;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return error;
+}
+
+} // namespace
+
+// Three seconds of a moving picture on the real X server, recorded at 1280x720 and 30 fps.
+TEST(RecordingOnX11, ThreeSecondsOfAMovingPictureDecodeBackAsH264High) {
+    MovingPictureWindow picture(QRect(0, 0, 1920, 1080));
+    picture.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
+    QTest::qWait(100);
+
+    std::shared_ptr<ScreenCaptureBackend> backend = X11CaptureBackend::open();
+    ASSERT_TRUE(backend);
+    RecordingService service(backend);
+    RecordingConfiguration config;
+    config.source = RecordingSource::fullScreen(backend->displays().first().displayID);
+    config.resolution = QSizeF(1280, 720);
+    config.frameRate = 30;
+    ASSERT_FALSE(startAndWait(service, config));
+    QTest::qWait(3000);
+    const double elapsed = service.elapsedTime();
+    const QUrl url = service.stopRecording();
+    EXPECT_GE(elapsed, 2);
+    EXPECT_LE(elapsed, 3);
+
+    const MovieProbe probe = probeMovie(url.toLocalFile());
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(probe.videoProfile, FF_PROFILE_H264_HIGH);
+    EXPECT_EQ(probe.width, 1280);
+    EXPECT_EQ(probe.height, 720);
+    EXPECT_GE(probe.frameTimes.size(), 80u);
+    // The stop itself takes a moment after the three seconds.
+    EXPECT_LE(probe.frameTimes.size(), 96u);
+    EXPECT_NEAR(probe.videoDuration, 3.0, 0.2);
+    EXPECT_TRUE(probe.audioCodec.isEmpty());
+    // The picture moved: the frames are not all alike.
+    std::set<int> lumas;
+    for (double luma : probe.frameLumas)
+        lumas.insert(int(luma));
+    EXPECT_GE(lumas.size(), 10u);
+}
+
+// A recorder killed outright keeps the fragments written before the kill.
+TEST(RecordingOnX11, ARecorderKilledAfterThreeSecondsLeavesAPlayableMovie) {
+    MovingPictureWindow picture(QRect(0, 0, 1920, 1080));
+    picture.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
+
+    QProcess child;
+    child.start(QStringLiteral(RECORDER_CRASH_CHILD), {});
+    ASSERT_TRUE(child.waitForStarted());
+    QString path;
+    while (path.isEmpty() && child.state() == QProcess::Running) {
+        if (!child.canReadLine() && !child.waitForReadyRead(10000))
+            break;
+        const QByteArray line = child.readLine().trimmed();
+        if (line.startsWith("recording "))
+            path = QString::fromLocal8Bit(line.mid(10));
+    }
+    ASSERT_FALSE(path.isEmpty()) << child.readAllStandardError().toStdString();
+    QTest::qWait(3200);
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    const MovieProbe probe = probeMovie(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.videoCodec, QStringLiteral("h264"));
+    ASSERT_FALSE(probe.frameTimes.empty());
+    EXPECT_GE(probe.frameTimes.back(), 2.0);
+    EXPECT_GE(probe.frameTimes.size(), 55u);
+}
