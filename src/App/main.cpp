@@ -1,8 +1,6 @@
 #include "App/LaunchEnvironment.h"
+#include "App/LumeranApp.h"
 #include "Platform/Console.h"
-#include "Views/MainWindow.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv) {
     const QString problem = LaunchEnvironment::prepare();
@@ -10,11 +8,6 @@ int main(int argc, char** argv) {
         Console::warn(problem);
         return 1;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumeran"));
-    QApplication::setDesktopFileName(QStringLiteral("lumeran"));
-
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    LumeranApp app(argc, argv);
+    return app.run();
 }

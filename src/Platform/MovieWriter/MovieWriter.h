@@ -61,7 +61,7 @@ public:
     // Creates the file (never over an existing one), opens the encoders and writes the
     // header. Returns whether it worked; on failure status() is Failed and errorText() says
     // why. Only the first call does anything.
-    bool startWriting();
+    [[nodiscard]] bool startWriting();
 
     // Sets the source time that becomes the movie's time zero. Samples before it are
     // dropped; appends are refused until a session has started. Only the first call counts.

@@ -8,7 +8,8 @@
 // which compresses several times faster than zlib at a similar size.
 namespace PngEncoder {
 
-// The PNG file's bytes, or empty for a null image or when compression fails.
-QByteArray encode(const QImage& image, int compressionLevel = 6);
+// The PNG file's bytes, or empty for a null image or when compression fails. Level 1 was the
+// fastest on busy 4K screens, within a few per cent of the size of higher levels.
+QByteArray encode(const QImage& image, int compressionLevel = 1);
 
 } // namespace PngEncoder

@@ -29,6 +29,8 @@ bool isFinite(const QRectF& rect) {
 
 QImage cropScaled(const QImage& image, const QRectF& pixelRect, const QSize& outputSize) {
     const QRect source = pixelRect.toAlignedRect();
+    if (source == image.rect() && outputSize == image.size())
+        return image;
     QImage cropped;
     if (QRect(QPoint(0, 0), image.size()).contains(source)) {
         cropped = image.copy(source);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -47,8 +49,41 @@ QString textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom
                                    : QString::fromUtf8(data, length);
 }
 
-void detachShared(void* address) {
-    shmdt(address);
+struct Segment {
+    void* address = nullptr;
+    size_t size = 0;
+    uint32_t serverID = 0;
+};
+
+} // namespace
+
+// Shared-memory segments stay attached to the server and are reused once the image that
+// borrowed one is gone, so a grab touches no fresh pages on either side.
+struct X11CaptureBackend::SegmentPool {
+    std::mutex mutex;
+    std::vector<Segment> free;
+
+    ~SegmentPool() {
+        for (const Segment& segment : free)
+            shmdt(segment.address);
+    }
+};
+
+namespace {
+
+struct Loan {
+    std::weak_ptr<X11CaptureBackend::SegmentPool> pool;
+    Segment segment;
+};
+
+void returnSegment(void* info) {
+    std::unique_ptr<Loan> loan(static_cast<Loan*>(info));
+    if (auto pool = loan->pool.lock()) {
+        const std::lock_guard lock(pool->mutex);
+        pool->free.push_back(loan->segment);
+        return;
+    }
+    shmdt(loan->segment.address);
 }
 
 } // namespace
@@ -77,7 +112,8 @@ X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t*
                                      QString displayName)
     : m_connection(connection)
     , m_screen(screen)
-    , m_displayName(std::move(displayName)) {
+    , m_displayName(std::move(displayName))
+    , m_segments(std::make_shared<SegmentPool>()) {
     if (auto shm = reply(xcb_shm_query_version_reply(m_connection,
                                                      xcb_shm_query_version(m_connection), nullptr)))
         m_sharedMemoryAvailable = true;
@@ -88,6 +124,7 @@ X11CaptureBackend::X11CaptureBackend(xcb_connection_t* connection, xcb_screen_t*
 }
 
 X11CaptureBackend::~X11CaptureBackend() {
+    m_segments.reset();
     xcb_disconnect(m_connection);
 }
 
@@ -205,34 +242,52 @@ QImage X11CaptureBackend::grab(const QRect& rect, bool showsCursor) {
 
 QImage X11CaptureBackend::grabShared(const QRect& rect) {
     const size_t size = size_t(rect.width()) * size_t(rect.height()) * 4;
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0)
-        return grabPlain(rect);
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return grabPlain(rect);
+    Segment segment;
+    {
+        const std::lock_guard lock(m_segments->mutex);
+        auto& free = m_segments->free;
+        const auto it = std::find_if(free.begin(), free.end(),
+                                     [&](const Segment& s) { return s.size >= size; });
+        if (it != free.end()) {
+            segment = *it;
+            free.erase(it);
+        }
     }
-    const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
-    xcb_shm_attach(m_connection, segment, uint32_t(id), 0);
+    if (!segment.address) {
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return grabPlain(rect);
+        void* address = shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return grabPlain(rect);
+        }
+        segment = {address, size, xcb_generate_id(m_connection)};
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_shm_attach_checked(m_connection, segment.serverID, uint32_t(id), 0));
+        // Gone by itself once both sides detach.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(address);
+            return grabPlain(rect);
+        }
+    }
     xcb_generic_error_t* error = nullptr;
     auto r = reply(xcb_shm_get_image_reply(
         m_connection,
         xcb_shm_get_image(m_connection, m_screen->root, int16_t(rect.x()), int16_t(rect.y()),
                           uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment.serverID, 0),
         &error));
-    xcb_shm_detach(m_connection, segment);
-    xcb_flush(m_connection);
-    // The segment goes away once we detach too; the image below owns our attachment.
-    shmctl(id, IPC_RMID, nullptr);
     if (!r) {
         std::free(error);
-        shmdt(address);
+        returnSegment(new Loan{m_segments, segment});
         throw ScreenCaptureError(QStringLiteral("The X server refused the shared-memory grab"));
     }
-    return QImage(static_cast<uchar*>(address), rect.width(), rect.height(), rect.width() * 4,
-                  QImage::Format_RGB32, &detachShared, address);
+    return QImage(static_cast<uchar*>(segment.address), rect.width(), rect.height(),
+                  rect.width() * 4, QImage::Format_RGB32, &returnSegment,
+                  new Loan{m_segments, segment});
 }
 
 QImage X11CaptureBackend::grabPlain(const QRect& rect) {

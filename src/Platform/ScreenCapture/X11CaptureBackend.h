@@ -35,6 +35,9 @@ public:
     // Forces the plain GetImage path, as on a server without MIT-SHM.
     void setSharedMemoryEnabled(bool enabled);
 
+    // Shared-memory segments lent to the images of earlier grabs.
+    struct SegmentPool;
+
 protected:
     QImage grab(const QRect& globalRect, bool showsCursor) override;
     QRect rootRect() override;
@@ -53,4 +56,5 @@ private:
     bool m_sharedMemoryAvailable = false;
     bool m_sharedMemory = false;
     bool m_xfixes = false;
+    std::shared_ptr<SegmentPool> m_segments;
 };

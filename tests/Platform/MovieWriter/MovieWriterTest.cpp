@@ -50,6 +50,7 @@ struct VideoCase {
     int frameRate;
     int frameCount;
     QSize expectedSize;
+    int writerFrameRate = 0;
 };
 
 void PrintTo(const VideoCase& c, std::ostream* os) {
@@ -67,6 +68,7 @@ TEST_P(MovieWriterVideo, DecodesBackAsH264HighWithEveryFrame) {
     movie.frameSize = c.frameSize;
     movie.frameRate = c.frameRate;
     movie.frameCount = c.frameCount;
+    movie.writerFrameRate = c.writerFrameRate;
     movie.gray = cyclingGray;
     ASSERT_EQ(writeMovie(moviePath(), movie), QString());
 
@@ -79,7 +81,10 @@ TEST_P(MovieWriterVideo, DecodesBackAsH264HighWithEveryFrame) {
     EXPECT_TRUE(probe.audioCodec.isEmpty());
     ASSERT_EQ(probe.frameTimes.size(), static_cast<std::size_t>(c.frameCount));
     EXPECT_NEAR(probe.frameTimes.front(), 0.0, 1e-3);
-    EXPECT_NEAR(probe.videoDuration, static_cast<double>(c.frameCount) / c.frameRate, 2e-3);
+    // The last frame lasts one frame at the writer's nominal rate.
+    const int nominal = c.writerFrameRate > 0 ? c.writerFrameRate : c.frameRate;
+    EXPECT_NEAR(probe.videoDuration,
+                static_cast<double>(c.frameCount - 1) / c.frameRate + 1.0 / nominal, 2e-3);
     for (int i = 0; i < c.frameCount; ++i) {
         EXPECT_NEAR(probe.frameTimes[i], static_cast<double>(i) / c.frameRate, 2e-3)
             << "frame " << i;
@@ -94,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"oddSizeRoundsDown", {321, 179}, {}, 30, 20, {320, 178}},
                       VideoCase{
                           "largerFramesAreScaled", {320, 240}, {640, 480}, 30, 20, {320, 240}},
-                      VideoCase{"fullHdAt60", {1920, 1080}, {}, 60, 90, {1920, 1080}}),
+                      VideoCase{"fullHdAt60", {1920, 1080}, {}, 60, 90, {1920, 1080}},
+                      // A still screen gives few frames: keyframes must still come every
+                      // second, not every sixty frames.
+                      VideoCase{"slowFramesAt60Nominal", {320, 240}, {}, 5, 25, {320, 240}, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -102,6 +110,8 @@ namespace {
 struct SyncCase {
     const char* name;
     MediaTime audioLead;
+    MediaTime gapStart{-1};
+    MediaTime gapLength{0};
 };
 
 void PrintTo(const SyncCase& c, std::ostream* os) {
@@ -119,6 +129,8 @@ TEST_P(MovieWriterAudio, AacTrackStaysInSyncWithTheVideo) {
     movie.frameCount = 60;
     movie.audio = true;
     movie.audioLead = GetParam().audioLead;
+    movie.audioGapStart = GetParam().gapStart;
+    movie.audioGapLength = GetParam().gapLength;
     movie.gray = [](int i) { return i >= 30 ? 255 : 0; };
     movie.sample = [](double t, int c) {
         const double amplitude = t >= 1.0 ? 0.8 : 0.0;
@@ -144,7 +156,9 @@ TEST_P(MovieWriterAudio, AacTrackStaysInSyncWithTheVideo) {
 
 INSTANTIATE_TEST_SUITE_P(Leads, MovieWriterAudio,
                          ::testing::Values(SyncCase{"startsWithTheVideo", MediaTime(0)},
-                                           SyncCase{"startsBeforeTheSession", MediaTime(500'000)}),
+                                           SyncCase{"startsBeforeTheSession", MediaTime(500'000)},
+                                           SyncCase{"missingBuffersBecomeSilence", MediaTime(0),
+                                                    MediaTime(300'000), MediaTime(200'000)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieWriter, NothingIsAppendedAfterFinish) {

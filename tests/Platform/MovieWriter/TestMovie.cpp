@@ -36,6 +36,11 @@ bool appendWhenReady(Ready ready, Append append) {
     return false;
 }
 
+bool inGap(const TestMovie& movie, MediaTime time) {
+    const MediaTime offset = time - movie.firstFrameTime;
+    return offset >= movie.audioGapStart && offset < movie.audioGapStart + movie.audioGapLength;
+}
+
 } // namespace
 
 QString writeMovie(MovieWriter& writer, const TestMovie& movie) {
@@ -53,7 +58,8 @@ QString writeMovie(MovieWriter& writer, const TestMovie& movie) {
         // Audio up to this frame first, as a capture stream would interleave them.
         while (movie.audio && audioTime < time) {
             const AudioBuffer buffer = toneBuffer(movie, audioTime, bufferFrames);
-            if (!appendWhenReady([&] { return writer.isReadyForMoreAudio(); },
+            if (!inGap(movie, audioTime) &&
+                !appendWhenReady([&] { return writer.isReadyForMoreAudio(); },
                                  [&] { return writer.appendAudio(buffer); }))
                 return QStringLiteral("audio at %1 s refused").arg(mediaSeconds(audioTime));
             audioTime += bufferLength;
@@ -66,7 +72,8 @@ QString writeMovie(MovieWriter& writer, const TestMovie& movie) {
     }
     while (movie.audio && audioTime < end) {
         const AudioBuffer buffer = toneBuffer(movie, audioTime, bufferFrames);
-        if (!appendWhenReady([&] { return writer.isReadyForMoreAudio(); },
+        if (!inGap(movie, audioTime) &&
+            !appendWhenReady([&] { return writer.isReadyForMoreAudio(); },
                              [&] { return writer.appendAudio(buffer); }))
             return QStringLiteral("audio at %1 s refused").arg(mediaSeconds(audioTime));
         audioTime += bufferLength;
@@ -77,7 +84,8 @@ QString writeMovie(MovieWriter& writer, const TestMovie& movie) {
 }
 
 QString writeMovie(const QString& path, const TestMovie& movie) {
-    MovieWriter writer(path, {movie.size, 8'000'000, movie.frameRate},
+    const int nominal = movie.writerFrameRate > 0 ? movie.writerFrameRate : movie.frameRate;
+    MovieWriter writer(path, {movie.size, 8'000'000, nominal},
                        movie.audio
                            ? std::optional<MovieWriter::AudioSettings>(MovieWriter::AudioSettings{})
                            : std::nullopt);

@@ -14,12 +14,18 @@ struct TestMovie {
     // The size of the appended frames; the movie's size when empty.
     QSize frameSize;
     int frameRate = 30;
+    // The writer's nominal rate; the rate of the frames when 0.
+    int writerFrameRate = 0;
     int frameCount = 30;
     bool audio = false;
     // The source time of the first frame (a monotonic clock rarely starts at zero).
     MediaTime firstFrameTime = std::chrono::seconds(100);
     // Audio starts this long before the first frame (the part before it must be dropped).
     MediaTime audioLead{0};
+    // Audio buffers that start in this span after the first frame are never appended, as
+    // when the sound server stalls.
+    MediaTime audioGapStart{-1};
+    MediaTime audioGapLength{0};
     // Gray level of frame i.
     std::function<int(int)> gray = [](int) { return 128; };
     // Sample of channel `c` at a time after the first frame, in seconds.

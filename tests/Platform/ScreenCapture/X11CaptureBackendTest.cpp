@@ -104,3 +104,32 @@ TEST(X11CaptureBackend, DrawsTheCursorOnlyWhenAsked) {
     EXPECT_EQ(without.convertToFormat(QImage::Format_RGB32), allBlack);
     EXPECT_NE(with.convertToFormat(QImage::Format_RGB32), allBlack);
 }
+
+TEST(X11CaptureBackend, AnEarlierImageKeepsItsPixelsAfterLaterGrabs) {
+    auto backend = openBackend();
+    ASSERT_TRUE(backend);
+    const ShareableDisplay display = backend->displays()[0];
+    const QRectF area(100, 100, 64, 64);
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(64, 64, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+
+    auto first = std::make_unique<PatternWindow>(QRect(100, 100, 64, 64), red);
+    ASSERT_TRUE(first->showAndWaitForPixels());
+    const QImage before = backend->captureImage(display, area, QSize(64, 64), false);
+    first.reset();
+    PatternWindow second(QRect(100, 100, 64, 64), blue);
+    ASSERT_TRUE(second.showAndWaitForPixels());
+    {
+        // Dropped images hand their memory back; it is used again without harm.
+        const QImage dropped = backend->captureImage(display, area, QSize(64, 64), false);
+        EXPECT_EQ(dropped.convertToFormat(QImage::Format_RGB32), blue);
+    }
+    const QImage after = backend->captureImage(display, area, QSize(64, 64), false);
+    EXPECT_EQ(before.convertToFormat(QImage::Format_RGB32), red);
+    EXPECT_EQ(after.convertToFormat(QImage::Format_RGB32), blue);
+    // An image may outlive its backend.
+    backend.reset();
+    EXPECT_EQ(after.convertToFormat(QImage::Format_RGB32), blue);
+}

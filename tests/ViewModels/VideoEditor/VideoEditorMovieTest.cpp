@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-// Qt Multimedia keeps its connection to the sound server (libpulse) until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpulse.so\n";
-}
-
 namespace {
 
 bool load(VideoEditorViewModel& model, const QString& path) {
