@@ -1,5 +1,6 @@
 #include "Platform/ScreenCapture/X11CaptureStream.h"
 
+#include "Platform/AudioCapture/AudioCapture.h"
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
 #include "Platform/ScreenCapture/SharedMemoryPool.h"
 #include "Platform/ScreenCapture/X11CaptureBackend.h"
@@ -29,8 +30,10 @@ std::unique_ptr<T, decltype(&std::free)> reply(T* raw) {
 } // namespace
 
 X11CaptureStream::X11CaptureStream(std::unique_ptr<X11CaptureBackend> connection,
-                                   ContentFilter filter, StreamConfiguration configuration)
+                                   ContentFilter filter, StreamConfiguration configuration,
+                                   std::unique_ptr<AudioCapture> audio)
     : m_x(std::move(connection))
+    , m_audio(std::move(audio))
     , m_filter(std::move(filter))
     , m_configuration(std::move(configuration))
     , m_pool(std::make_shared<SharedMemoryPool>(m_x->connection(), poolLimit)) {}
@@ -40,12 +43,12 @@ X11CaptureStream::~X11CaptureStream() {
 }
 
 void X11CaptureStream::addOutput(CaptureStreamOutput* output, StreamOutputType type) {
-    if (type == StreamOutputType::audio)
-        throw ScreenCaptureError(QStringLiteral("An X11 stream carries no system audio"));
+    if (type == StreamOutputType::audio && !m_audio)
+        throw ScreenCaptureError(QStringLiteral("This stream was made without system audio"));
     if (m_thread.joinable())
         throw ScreenCaptureError(QStringLiteral("The stream has started already"));
     std::lock_guard lock(m_mutex);
-    m_outputs.append(output);
+    (type == StreamOutputType::audio ? m_audioOutputs : m_outputs).append(output);
 }
 
 void X11CaptureStream::startCapture(std::function<void(const QString& error)> completion) {
@@ -66,8 +69,27 @@ void X11CaptureStream::stopCapture() {
     m_running = false;
     if (m_thread.joinable())
         m_thread.join();
+    if (m_audio)
+        m_audio->stop();
     std::lock_guard lock(m_mutex);
     m_outputs.clear();
+    m_audioOutputs.clear();
+}
+
+bool X11CaptureStream::startAudio(QString& error) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_audio || m_audioOutputs.isEmpty())
+            return true;
+    }
+    const bool started = m_audio->start([this](AudioBuffer buffer) {
+        std::lock_guard lock(m_mutex);
+        for (CaptureStreamOutput* output : m_audioOutputs)
+            output->didOutputAudio(buffer);
+    });
+    if (!started)
+        error = QStringLiteral("The system audio cannot be recorded: %1").arg(m_audio->errorText());
+    return started;
 }
 
 void X11CaptureStream::run(std::function<void(const QString&)> completion) {
@@ -78,6 +100,8 @@ void X11CaptureStream::run(std::function<void(const QString&)> completion) {
         frame = grab(area, error);
     if (error.isEmpty() && frame.image.isNull())
         error = QStringLiteral("No buffer for the first frame");
+    if (error.isEmpty())
+        startAudio(error);
     if (!error.isEmpty()) {
         m_running = false;
         completion(error);
@@ -238,6 +262,10 @@ void X11CaptureStream::stopWith(const QString& reason) {
     {
         std::lock_guard lock(m_mutex);
         outputs.swap(m_outputs);
+        for (CaptureStreamOutput* output : std::as_const(m_audioOutputs))
+            if (!outputs.contains(output))
+                outputs.append(output);
+        m_audioOutputs.clear();
     }
     m_running = false;
     for (CaptureStreamOutput* output : outputs)

@@ -166,10 +166,9 @@ TEST(X11CaptureStream, AWindowSourceFollowsTheWindowAndEndsWhenItCloses) {
     stream->stopCapture();
 }
 
-TEST(X11CaptureStream, RefusesAnAudioOutputAndAStartOfAGoneWindow) {
+TEST(X11CaptureStream, WithoutAudioRefusesAnAudioOutputAndAStartOfAGoneWindow) {
     auto backend = X11CaptureBackend::open();
     ASSERT_TRUE(backend);
-    EXPECT_FALSE(backend->capturesSystemAudio());
     StreamConfiguration config;
     config.size = {64, 64};
     auto stream = backend->makeStream(
