@@ -94,15 +94,19 @@ bool X11CaptureStream::startAudio(QString& error) {
 
 void X11CaptureStream::run(std::function<void(const QString&)> completion) {
     QString error;
-    QRect area = currentArea(error);
+    // Sound first, so that it already runs when the first frame starts the movie.
+    startAudio(error);
+    QRect area;
     VideoFrame frame;
+    if (error.isEmpty())
+        area = currentArea(error);
     if (error.isEmpty())
         frame = grab(area, error);
     if (error.isEmpty() && frame.image.isNull())
         error = QStringLiteral("No buffer for the first frame");
-    if (error.isEmpty())
-        startAudio(error);
     if (!error.isEmpty()) {
+        if (m_audio)
+            m_audio->stop();
         m_running = false;
         completion(error);
         return;

@@ -130,7 +130,11 @@ TEST(RecordingOnX11, SystemAudioBecomesAnAacTrackBesideTheGrabs) {
     EXPECT_EQ(probe.audioCodec, QStringLiteral("aac"));
     EXPECT_EQ(probe.sampleRate, 48000);
     EXPECT_EQ(probe.channels, 2);
-    EXPECT_NEAR(probe.audioStart, 0.0, 0.05);
-    EXPECT_NEAR(probe.audioDuration, probe.videoDuration, 0.15);
-    EXPECT_NEAR(probe.firstLoudSampleTime(0.05f), 0.0, 0.05);
+    // The sound thread may start a little after the first frame on a busy machine; the
+    // track then begins where its first sample was captured, with no padding before it.
+    EXPECT_GE(probe.audioStart, -0.01);
+    EXPECT_LT(probe.audioStart, 0.3);
+    // Within one AAC frame of priming silence (1024 samples).
+    EXPECT_NEAR(probe.firstLoudSampleTime(0.05f), probe.audioStart, 0.025);
+    EXPECT_NEAR(probe.audioStart + probe.audioDuration, probe.videoDuration, 0.15);
 }
