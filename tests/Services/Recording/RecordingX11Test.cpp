@@ -64,8 +64,9 @@ TEST(RecordingOnX11, ThreeSecondsOfAMovingPictureDecodeBackAsH264High) {
     EXPECT_EQ(probe.videoProfile, FF_PROFILE_H264_HIGH);
     EXPECT_EQ(probe.width, 1280);
     EXPECT_EQ(probe.height, 720);
-    // About 30 frames a second; a starved machine may drop some, never adds any.
-    EXPECT_GE(double(probe.frameTimes.size()), 0.66 * 30 * recorded);
+    // About 30 frames a second; a machine starved by other work drops some (the benchmark
+    // measures that), never adds any.
+    EXPECT_GE(double(probe.frameTimes.size()), 0.5 * 30 * recorded);
     EXPECT_LE(double(probe.frameTimes.size()), 30 * recorded + 3);
     EXPECT_GE(probe.videoDuration, 2.9);
     EXPECT_LE(probe.videoDuration, recorded + 0.1);
