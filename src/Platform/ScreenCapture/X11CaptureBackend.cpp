@@ -1,5 +1,6 @@
 #include "Platform/ScreenCapture/X11CaptureBackend.h"
 
+#include "Platform/AudioCapture/PulseAudioCapture.h"
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
 #include "Platform/ScreenCapture/X11CaptureStream.h"
 #include "Platform/ScreenCapture/X11Cursor.h"
@@ -143,7 +144,12 @@ X11CaptureBackend::makeStream(const ContentFilter& filter,
     auto own = open(m_displayName);
     if (!own)
         throw ScreenCaptureError(QStringLiteral("The X server no longer answers"));
-    return std::make_unique<X11CaptureStream>(std::move(own), filter, configuration);
+    std::unique_ptr<AudioCapture> audio;
+    if (configuration.capturesAudio)
+        audio =
+            m_audioCaptureFactory ? m_audioCaptureFactory() : std::make_unique<PulseAudioCapture>();
+    return std::make_unique<X11CaptureStream>(std::move(own), filter, configuration,
+                                              std::move(audio));
 }
 
 QRect X11CaptureBackend::rootRect() {

@@ -2,7 +2,10 @@
 
 #include "Platform/ScreenCapture/ScreenCaptureBackend.h"
 
+#include <functional>
 #include <memory>
+
+class AudioCapture;
 
 struct xcb_connection_t;
 struct xcb_screen_t;
@@ -22,8 +25,15 @@ public:
 
     std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter,
                                               const StreamConfiguration& configuration) override;
-    // System audio comes from a separate sound-server module, not from X11.
-    bool capturesSystemAudio() const override { return false; }
+    // System audio comes from the sound server, beside the X11 grabs.
+    bool capturesSystemAudio() const override { return true; }
+
+    using AudioCaptureFactory = std::function<std::unique_ptr<AudioCapture>()>;
+    // What streams that capture audio record it from; the sound server's default output
+    // unless set.
+    void setAudioCaptureFactory(AudioCaptureFactory factory) {
+        m_audioCaptureFactory = std::move(factory);
+    }
 
     // For a stream that grabs over this connection from its own thread.
     xcb_connection_t* connection() const { return m_connection; }
@@ -53,6 +63,7 @@ private:
     xcb_connection_t* m_connection;
     xcb_screen_t* m_screen;
     QString m_displayName;
+    AudioCaptureFactory m_audioCaptureFactory;
     bool m_sharedMemoryAvailable = false;
     bool m_sharedMemory = false;
     bool m_xfixes = false;

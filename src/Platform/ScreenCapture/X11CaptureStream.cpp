@@ -1,5 +1,6 @@
 #include "Platform/ScreenCapture/X11CaptureStream.h"
 
+#include "Platform/AudioCapture/AudioCapture.h"
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
 #include "Platform/ScreenCapture/SharedMemoryPool.h"
 #include "Platform/ScreenCapture/X11CaptureBackend.h"
@@ -7,10 +8,6 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,24 +30,25 @@ std::unique_ptr<T, decltype(&std::free)> reply(T* raw) {
 } // namespace
 
 X11CaptureStream::X11CaptureStream(std::unique_ptr<X11CaptureBackend> connection,
-                                   ContentFilter filter, StreamConfiguration configuration)
+                                   ContentFilter filter, StreamConfiguration configuration,
+                                   std::unique_ptr<AudioCapture> audio)
     : m_x(std::move(connection))
+    , m_audio(std::move(audio))
     , m_filter(std::move(filter))
     , m_configuration(std::move(configuration))
     , m_pool(std::make_shared<SharedMemoryPool>(m_x->connection(), poolLimit)) {}
 
 X11CaptureStream::~X11CaptureStream() {
     stopCapture();
-    sws_freeContext(m_scaler);
 }
 
 void X11CaptureStream::addOutput(CaptureStreamOutput* output, StreamOutputType type) {
-    if (type == StreamOutputType::audio)
-        throw ScreenCaptureError(QStringLiteral("An X11 stream carries no system audio"));
+    if (type == StreamOutputType::audio && !m_audio)
+        throw ScreenCaptureError(QStringLiteral("This stream was made without system audio"));
     if (m_thread.joinable())
         throw ScreenCaptureError(QStringLiteral("The stream has started already"));
     std::lock_guard lock(m_mutex);
-    m_outputs.append(output);
+    (type == StreamOutputType::audio ? m_audioOutputs : m_outputs).append(output);
 }
 
 void X11CaptureStream::startCapture(std::function<void(const QString& error)> completion) {
@@ -71,19 +69,44 @@ void X11CaptureStream::stopCapture() {
     m_running = false;
     if (m_thread.joinable())
         m_thread.join();
+    if (m_audio)
+        m_audio->stop();
     std::lock_guard lock(m_mutex);
     m_outputs.clear();
+    m_audioOutputs.clear();
+}
+
+bool X11CaptureStream::startAudio(QString& error) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_audio || m_audioOutputs.isEmpty())
+            return true;
+    }
+    const bool started = m_audio->start([this](AudioBuffer buffer) {
+        std::lock_guard lock(m_mutex);
+        for (CaptureStreamOutput* output : m_audioOutputs)
+            output->didOutputAudio(buffer);
+    });
+    if (!started)
+        error = QStringLiteral("The system audio cannot be recorded: %1").arg(m_audio->errorText());
+    return started;
 }
 
 void X11CaptureStream::run(std::function<void(const QString&)> completion) {
     QString error;
-    QRect area = currentArea(error);
+    // Sound first, so that it already runs when the first frame starts the movie.
+    startAudio(error);
+    QRect area;
     VideoFrame frame;
+    if (error.isEmpty())
+        area = currentArea(error);
     if (error.isEmpty())
         frame = grab(area, error);
     if (error.isEmpty() && frame.image.isNull())
         error = QStringLiteral("No buffer for the first frame");
     if (!error.isEmpty()) {
+        if (m_audio)
+            m_audio->stop();
         m_running = false;
         completion(error);
         return;
@@ -119,6 +142,13 @@ void X11CaptureStream::run(std::function<void(const QString&)> completion) {
             stopWith(error);
             return;
         }
+        // A grab that began just after its tick is stamped with the tick, so frame times keep
+        // exact multiples of the interval however the thread's wake-ups jitter; a late one
+        // keeps its own time and the ticks move on from it.
+        if (frame.presentationTime - next < interval / 2)
+            frame.presentationTime = next;
+        else
+            next = frame.presentationTime;
         if (frame.image.isNull()) {
             ++m_skipped;
         } else {
@@ -226,18 +256,9 @@ QImage X11CaptureStream::scaled(const QImage& image) {
     const QSize size = m_configuration.size;
     if (image.size() == size)
         return image;
-    m_scaler = sws_getCachedContext(m_scaler, image.width(), image.height(), AV_PIX_FMT_BGRA,
-                                    size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                    nullptr, nullptr, nullptr);
-    QImage result(size, QImage::Format_RGB32);
-    if (!m_scaler || result.isNull())
-        return {};
-    const uint8_t* source[] = {image.constBits()};
-    const int sourceStride[] = {int(image.bytesPerLine())};
-    uint8_t* target[] = {result.bits()};
-    const int targetStride[] = {int(result.bytesPerLine())};
-    sws_scale(m_scaler, source, sourceStride, 0, image.height(), target, targetStride);
-    return result;
+    // Qt's smooth scaling of 32-bit pixels is vectorised; swscale's packed-RGB path is
+    // many times slower.
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void X11CaptureStream::stopWith(const QString& reason) {
@@ -245,6 +266,10 @@ void X11CaptureStream::stopWith(const QString& reason) {
     {
         std::lock_guard lock(m_mutex);
         outputs.swap(m_outputs);
+        for (CaptureStreamOutput* output : std::as_const(m_audioOutputs))
+            if (!outputs.contains(output))
+                outputs.append(output);
+        m_audioOutputs.clear();
     }
     m_running = false;
     for (CaptureStreamOutput* output : outputs)
