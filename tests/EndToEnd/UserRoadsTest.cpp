@@ -4,6 +4,7 @@
 #include "Services/Storage/AppPaths.h"
 #include "Services/Storage/CDCapture.h"
 #include "Services/Storage/PersistenceController.h"
+#include "support/PrivateSoundServer.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -94,6 +95,9 @@ QStringList filesIn(const QString& folder, const QString& pattern = QStringLiter
 class UserRoadsTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The app records system audio by default: give it a sound server of its own.
+        ASSERT_TRUE(PrivateSoundServer::available());
+        ASSERT_EQ(sound.start(), QString());
         app.setProgram(QStringLiteral(LUMERAN_BINARY));
         app.start();
         ASSERT_TRUE(app.waitForStarted(5000));
@@ -113,6 +117,8 @@ protected:
                       << printed().toStdString() << "app stderr:\n"
                       << app.readAllStandardError().toStdString();
     }
+
+    PrivateSoundServer sound;
 
     QString printed() {
         output += QString::fromUtf8(app.readAllStandardOutput());
@@ -234,6 +240,8 @@ TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     EXPECT_EQ(movie.width, 1920);
     EXPECT_EQ(movie.height, 1080);
     EXPECT_GT(movie.frameTimes.size(), 5u);
+    // System audio, on by default in the sheet, from the test's sound server.
+    EXPECT_EQ(movie.audioCodec, QStringLiteral("aac"));
 }
 
 TEST_F(UserRoadsTest, TheMenuBarShortcutsOpenAWindowAndTheSettings) {

@@ -1,6 +1,7 @@
 #include "Platform/AudioCapture/PulseAudioCapture.h"
 
 #include "CapturedAudio.h"
+#include "support/PrivateSoundServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 #include <cmath>
 #include <csignal>
@@ -18,33 +18,13 @@
 
 namespace {
 
-// A PulseAudio daemon of the test's own, with one null sink as its default output, reached
-// through $PULSE_SERVER. It goes away with the fixture.
-class PrivateSoundServer : public ::testing::Test {
+// Each test talks to a sound server of its own.
+class PulseAudioCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("pacat")).isEmpty())
+        if (!PrivateSoundServer::available())
             GTEST_SKIP() << "pulseaudio and pacat are needed (scripts/debian-packages.txt)";
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        socket_ = runtime + QStringLiteral("/pulse-test/native");
-        QDir().mkpath(QFileInfo(socket_).path());
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The daemon must not outlive a test that crashes or times out.
-        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        server_.start(
-            QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speakers"),
-             QStringLiteral("-L"),
-             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
-        ASSERT_TRUE(server_.waitForStarted());
-        for (int i = 0; i < 100 && !QFileInfo::exists(socket_); ++i)
-            QThread::msleep(50);
-        ASSERT_TRUE(QFileInfo::exists(socket_)) << "the sound server did not start";
-        qputenv("PULSE_SERVER", ("unix:" + socket_).toUtf8());
+        ASSERT_EQ(server_.start(), QString());
     }
 
     void TearDown() override {
@@ -52,14 +32,7 @@ protected:
             player_.kill();
             player_.waitForFinished();
         }
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(5000)) {
-                server_.kill();
-                server_.waitForFinished();
-            }
-        }
-        qunsetenv("PULSE_SERVER");
+        server_.stop();
     }
 
     // Plays a tone of `frequency` into the default sink for `seconds`.
@@ -84,14 +57,13 @@ protected:
         ASSERT_TRUE(player_.waitForStarted());
     }
 
-    QString socket_;
-    QProcess server_;
+    PrivateSoundServer server_;
     QProcess player_;
 };
 
 } // namespace
 
-TEST_F(PrivateSoundServer, RecordsWhatTheDefaultOutputPlays) {
+TEST_F(PulseAudioCaptureTest, RecordsWhatTheDefaultOutputPlays) {
     CapturedAudio audio;
     PulseAudioCapture capture;
     ASSERT_TRUE(capture.start(audio.handler())) << capture.errorText().toStdString();
@@ -121,7 +93,7 @@ TEST_F(PrivateSoundServer, RecordsWhatTheDefaultOutputPlays) {
     EXPECT_LE(buffers.back().endTime(), mediaClockNow() + MediaTime(50'000));
 }
 
-TEST_F(PrivateSoundServer, StopEndsTheBuffers) {
+TEST_F(PulseAudioCaptureTest, StopEndsTheBuffers) {
     CapturedAudio audio;
     PulseAudioCapture capture;
     ASSERT_TRUE(capture.start(audio.handler())) << capture.errorText().toStdString();
