@@ -1,18 +1,15 @@
 #include "Services/ErrorDescription.h"
 
+#include "Platform/CaseError.h"
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
 #include "Platform/Store/StoreError.h"
-#include "Services/Capture/CaptureError.h"
-#include "Services/Storage/StorageError.h"
 
 QString plainErrorDescription(std::exception_ptr error) {
     if (!error)
         return {};
     try {
         std::rethrow_exception(error);
-    } catch (const CaptureError& e) {
-        return e.textualForm();
-    } catch (const StorageError& e) {
+    } catch (const CaseError& e) {
         return e.textualForm();
     } catch (const ScreenCaptureError& e) {
         return e.description();

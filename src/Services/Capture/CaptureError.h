@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <exception>
+#include "Platform/CaseError.h"
 
 // The errors of the capture service.
-class CaptureError : public std::exception {
+class CaptureError : public CaseError {
 public:
     enum class Code { captureFailure, noDisplayFound, permissionDenied };
 
@@ -15,18 +12,10 @@ public:
     static CaptureError permissionDenied();
 
     Code code() const { return m_code; }
-    QString payload() const { return m_payload; }
-
-    QString localizedDescription() const;
-    // The case name, with its payload for captureFailure: captureFailure("...").
-    QString textualForm() const;
-
-    const char* what() const noexcept override { return m_what.constData(); }
 
 private:
-    CaptureError(Code code, const QString& payload);
+    CaptureError(Code code, const char* caseName, std::optional<QString> payload,
+                 QString description);
 
     Code m_code;
-    QString m_payload;
-    QByteArray m_what;
 };

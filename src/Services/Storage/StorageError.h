@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "Platform/CaseError.h"
 
-#include <exception>
-
-// The errors of writing capture files.
-class StorageError : public std::exception {
+// The errors of writing capture files: "Save failed: <text>" / "File not found: <path>" for
+// the user, saveFailed("<text>") / fileNotFound("<path>") on console lines.
+class StorageError : public CaseError {
 public:
     enum class Code { saveFailed, fileNotFound };
 
@@ -14,20 +12,9 @@ public:
     static StorageError fileNotFound(const QString& path);
 
     Code code() const { return m_code; }
-    QString payload() const { return m_payload; }
-
-    // "Save failed: <text>" / "File not found: <path>", for the user.
-    QString localizedDescription() const;
-    // The case name and its payload, e.g. saveFailed("Could not finalize image"), for console
-    // lines.
-    QString textualForm() const;
-
-    const char* what() const noexcept override { return m_what.constData(); }
 
 private:
-    StorageError(Code code, const QString& payload);
+    StorageError(Code code, const char* caseName, const QString& payload, QString description);
 
     Code m_code;
-    QString m_payload;
-    QByteArray m_what;
 };
