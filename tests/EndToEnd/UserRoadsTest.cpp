@@ -204,7 +204,12 @@ TEST_F(UserRoadsTest, AScreenshotOfADraggedRegionBecomesFilesAndARecord) {
     EXPECT_EQ(records[0]->height(), 300);
 }
 
-TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
+// How the user ends the app: from the keyboard, or the session ending it with SIGTERM.
+enum class QuitBy { ctrlQ, sigterm };
+
+class RecordingRoadTest : public UserRoadsTest, public testing::WithParamInterface<QuitBy> {};
+
+TEST_P(RecordingRoadTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     const std::optional<QRect> record = recordIcon();
     ASSERT_TRUE(record.has_value());
     ASSERT_TRUE(click(record->center()));
@@ -225,8 +230,10 @@ TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     QTest::qWait(2500);
     EXPECT_FALSE(printed().contains("Recording failed to start")) << printed().toStdString();
 
-    // Quit the way a user does, from the keyboard.
-    ASSERT_TRUE(pressInMainWindow("ctrl+q"));
+    if (GetParam() == QuitBy::ctrlQ)
+        ASSERT_TRUE(pressInMainWindow("ctrl+q"));
+    else
+        app.terminate();
     ASSERT_TRUE(app.waitForFinished(30000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
@@ -243,6 +250,11 @@ TEST_F(UserRoadsTest, ARecordingStartedFromTheSheetIsAMovieAfterQuitting) {
     // System audio, on by default in the sheet, from the test's sound server.
     EXPECT_EQ(movie.audioCodec, QStringLiteral("aac"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Quit, RecordingRoadTest, testing::Values(QuitBy::ctrlQ, QuitBy::sigterm),
+                         [](const auto& info) {
+                             return info.param == QuitBy::ctrlQ ? "CtrlQ" : "Sigterm";
+                         });
 
 TEST_F(UserRoadsTest, TheMenuBarShortcutsOpenAWindowAndTheSettings) {
     ASSERT_TRUE(pressInMainWindow("ctrl+n"));
