@@ -33,7 +33,7 @@ TEST(QtMediaPlayer, PeriodicObserverFollowsPlaybackUntilRemoved) {
     EXPECT_EQ(player.timeObserverCount(), 1);
 
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(times.size() >= 5 && times.back() > 0.3, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return times.size() >= 5 && times.back() > 0.3; }, 10000));
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
     player.removeTimeObserver(token);
@@ -66,7 +66,8 @@ TEST(QtMediaPlayer, SeekTellsTheObserversAtOnce) {
     QList<double> times;
     player.addPeriodicTimeObserver(0.1, &context, [&](double t) { times.append(t); });
     QSignalSpy loaded(&player.player(), &QMediaPlayer::mediaStatusChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(player.player().mediaStatus() == QMediaPlayer::LoadedMedia, 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return player.player().mediaStatus() == QMediaPlayer::LoadedMedia; }, 10000));
     player.seek(1.5);
     ASSERT_FALSE(times.isEmpty());
     EXPECT_NEAR(times.back(), 1.5, 0.01);

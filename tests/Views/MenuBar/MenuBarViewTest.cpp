@@ -60,7 +60,7 @@ TEST_F(MenuBarViewTest, ShowsTheFiveNewestCapturesAndFollowsTheStore) {
     EXPECT_TRUE(view->emptyLabel()->isHidden());
 
     addCapture(QStringLiteral("newest"), base.addDays(10));
-    QTRY_COMPARE(shownTitles(*view).value(0), QStringLiteral("newest"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitles(*view).value(0) == "newest"; }));
     EXPECT_EQ(shownTitles(*view), QStringList({"newest", "day 6", "day 5", "day 4", "day 3"}));
 
     // An older record inserted now stays out of the five.
@@ -70,7 +70,7 @@ TEST_F(MenuBarViewTest, ShowsTheFiveNewestCapturesAndFollowsTheStore) {
 
     // A rename of a shown record is drawn.
     view->recentRows().at(1)->capture()->setTitle(QStringLiteral("renamed"));
-    QTRY_COMPARE(shownTitles(*view).value(1), QStringLiteral("renamed"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitles(*view).value(1) == "renamed"; }));
 }
 
 TEST_F(MenuBarViewTest, AnEmptyStoreSaysSoUntilACaptureArrives) {
@@ -80,12 +80,12 @@ TEST_F(MenuBarViewTest, AnEmptyStoreSaysSoUntilACaptureArrives) {
     EXPECT_TRUE(view->emptyLabel()->isVisible());
 
     CDCapture* capture = addCapture(QStringLiteral("first"), base);
-    QTRY_COMPARE(view->recentRows().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentRows().size() == 1; }));
     EXPECT_FALSE(view->emptyLabel()->isVisible());
 
     store.viewContext()->deleteObject(capture);
     store.save();
-    QTRY_VERIFY(view->recentRows().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->recentRows().isEmpty(); }));
     EXPECT_TRUE(view->emptyLabel()->isVisible());
 }
 
